@@ -2,6 +2,7 @@
 # the helper executable placed inside its bundle.
 file(GLOB_RECURSE ORV_SYSTEM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/shared/*.cc
+  ${CMAKE_SOURCE_DIR}/compat/*.cc
   ${CMAKE_SOURCE_DIR}/cefclient/*.cc
   ${CMAKE_SOURCE_DIR}/Source/*.cc)
 list(FILTER ORV_SYSTEM_SOURCES EXCLUDE REGEX "/Source/process_helper_mac\\.cc$")

@@ -1,0 +1,45 @@
+// The JSON reading and writing rules of jsoncpp 0.5, on the installed
+// jsoncpp's Json::Value. Results that the program stores, logs or saves depend
+// on those rules, so every JSON text of the program goes through here rather
+// than through the installed library's own reader and writers.
+#ifndef COMPAT_JSON_JSON_COMPAT_H_
+#define COMPAT_JSON_JSON_COMPAT_H_
+
+#include <json/value.h>
+
+#include <string>
+
+namespace json_compat {
+
+// Reads the first JSON value of |text| into |*root|. Returns false when the
+// text holds no valid value; |*root| is then left unchanged.
+//  - Any value may stand at the top level; whatever follows it is ignored.
+//  - Comments /* ... */ and // to the end of the line are allowed between
+//    tokens.
+//  - Object members are kept in ascending byte order of their names; a name
+//    given twice keeps its later value.
+//  - Numbers: a token holding '.', 'e', 'E', '+', or a '-' after its first
+//    character is a real (Json::realValue). Otherwise the token is an integer
+//    unless the digits before its last digit reach 429496729 (no sign) or
+//    214748364 (negative), which makes it a real too. Negative integers and
+//    0..2147483647 are Json::intValue; larger ones Json::uintValue.
+//  - Nesting deeper than kMaxDepth is refused.
+bool Parse(const std::string& text, Json::Value* root);
+
+const int kMaxDepth = 1000;
+
+// Json::FastWriter: compact text ended by "\n". Doubles as "%#.16g" with
+// trailing zeros cut to one after the last non-zero digit (0.1 -> 0.10,
+// 2.0 -> 2.0). In strings, " \ \b \f \n \r \t get their short escapes, other
+// bytes below 0x20 become \u00XX (upper-case hex), bytes from 0x80 up pass
+// unchanged.
+std::string FastWrite(const Json::Value& value);
+
+// The styled stream form (operator<< on a value): tab-indented, every object
+// and multi-line array opening on a new line, ended by "\n". "null\n" for
+// null.
+std::string StyledWrite(const Json::Value& value);
+
+}  // namespace json_compat
+
+#endif  // COMPAT_JSON_JSON_COMPAT_H_

@@ -1,0 +1,31 @@
+#include "shared/string_util.h"
+
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/find_format.hpp>
+#include <boost/algorithm/string/finder.hpp>
+#include <boost/format.hpp>
+
+std::string ToLower(const std::string& text) {
+  // Only A to Z change: the default POSIX locale's mapping, without handing
+  // negative char values (UTF-8 bytes) to the C library.
+  std::string lower = text;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string character_escaper::Escape(char c) {
+  return (boost::format("\\x%02x") % static_cast<int>(
+                                         static_cast<unsigned char>(c)))
+      .str();
+}
+
+std::string EscapeString(const std::string& text) {
+  // Token compression off: two quotes in a row are two matches, two escapes.
+  return boost::algorithm::find_format_all_copy(
+      text,
+      boost::algorithm::token_finder(boost::algorithm::is_any_of("\\\"'\n\r\t"),
+                                     boost::algorithm::token_compress_off),
+      character_escaper());
+}
