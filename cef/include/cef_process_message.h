@@ -6,6 +6,8 @@
 #include "include/cef_base.h"
 #include "include/cef_values.h"
 
+typedef cef_process_id_t CefProcessId;
+
 class CefProcessMessage : public virtual CefBase {
  public:
   // A new writable message with an empty argument list.

@@ -1,0 +1,51 @@
+// One end of the stream socket that joins the browser process and a renderer.
+// The socket carries frames: a 4-byte little-endian payload length, then the
+// payload. Both processes are single-threaded users of their end.
+#ifndef CEF_LIBCEF_COMMON_IPC_CHANNEL_H_
+#define CEF_LIBCEF_COMMON_IPC_CHANNEL_H_
+
+#include <memory>
+#include <string>
+
+namespace cef_internal {
+
+class IpcChannel {
+ public:
+  // Frames larger than this are refused on both ends: a length beyond it can
+  // only come from a corrupted stream.
+  static constexpr size_t kMaxFrameSize = 256u << 20;
+
+  enum class ReadStatus {
+    kFrame,    // a whole frame was read
+    kClosed,   // the peer closed the channel between frames
+    kTimeout,  // no whole frame within the time allowed
+    kBroken,   // read error, oversized length, or the peer left mid-frame
+  };
+
+  // Takes ownership of |fd|, a connected stream socket.
+  explicit IpcChannel(int fd);
+  ~IpcChannel();  // closes the socket
+  IpcChannel(const IpcChannel&) = delete;
+  IpcChannel& operator=(const IpcChannel&) = delete;
+
+  // Creates a connected pair. |child_fd| is the raw other end, left
+  // inheritable (no close-on-exec) for a process about to be started; the
+  // caller closes it once the child has it. Returns null on failure.
+  static std::unique_ptr<IpcChannel> CreatePair(int* child_fd);
+
+  // Writes one frame whole. False when the peer is gone or |frame| is too
+  // large; never raises SIGPIPE.
+  bool Send(const std::string& frame);
+
+  // Reads the next frame into |frame|. |timeout_ms| < 0 waits without limit.
+  // After kTimeout or kBroken the stream may be out of step: the caller ends
+  // the channel instead of reading on.
+  ReadStatus Receive(std::string* frame, int timeout_ms);
+
+ private:
+  int fd_;
+};
+
+}  // namespace cef_internal
+
+#endif  // CEF_LIBCEF_COMMON_IPC_CHANNEL_H_

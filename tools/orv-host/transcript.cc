@@ -1,0 +1,80 @@
+#include "transcript.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+#include "list_json.h"
+
+namespace orv_host {
+namespace {
+
+std::string Quote(const std::string& text) {
+  std::string out;
+  AppendJsonString(text, &out);
+  return out;
+}
+
+// True when |text| is one whole JSON value.
+bool IsJson(const std::string& text) {
+  Json::CharReaderBuilder builder;
+  builder["failIfExtra"] = true;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value ignored;
+  return reader->parse(text.data(), text.data() + text.size(), &ignored, nullptr);
+}
+
+}  // namespace
+
+void Transcript::Message(const std::string& name, int browser,
+                         CefRefPtr<CefListValue> args) {
+  std::string line = "{\"msg\":" + Quote(name) +
+                     ",\"browser\":" + std::to_string(browser) + ",\"args\":";
+  AppendListJson(args, &line);
+  Write(line + "}");
+}
+
+void Transcript::Query(const std::string& request, int browser) {
+  Write("{\"query\":" + Quote(request) + ",\"browser\":" + std::to_string(browser) + "}");
+}
+
+void Transcript::Sent(const std::string& name, bool handled) {
+  Write("{\"sent\":" + Quote(name) + ",\"handled\":" + (handled ? "true" : "false") + "}");
+}
+
+void Transcript::EvalValue(const std::string* json) {
+  std::string value = "null";
+  if (json) {
+    // The page may have replaced JSON.stringify: what is not one line of
+    // JSON is shown as a string rather than breaking the transcript.
+    const bool one_line = json->find('\n') == std::string::npos;
+    value = one_line && IsJson(*json) ? *json : Quote(*json);
+  }
+  Write("{\"eval\":" + value + "}");
+}
+
+void Transcript::EvalException(const std::string& message) {
+  Write("{\"eval\":null,\"exception\":" + Quote(message) + "}");
+}
+
+void Transcript::Console(const std::string& line) {
+  Write("{\"console\":" + Quote(line) + "}");
+}
+
+void Transcript::Log(const std::string& message, const std::string& severity) {
+  Write("{\"log\":" + Quote(message) + ",\"severity\":" + Quote(severity) + "}");
+}
+
+void Transcript::Exit(int code, int signal) {
+  std::string line = "{\"exit\":" + std::to_string(code);
+  if (signal) line += ",\"signal\":" + std::to_string(signal);
+  Write(line + "}");
+}
+
+void Transcript::Write(const std::string& line) {
+  std::fputs(line.c_str(), out_);
+  std::fputc('\n', out_);
+  std::fflush(out_);
+}
+
+}  // namespace orv_host
