@@ -7,6 +7,9 @@ file(GLOB_RECURSE ORV_SYSTEM_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/Source/*.cc)
 list(FILTER ORV_SYSTEM_SOURCES EXCLUDE REGEX "/Source/process_helper_mac\\.cc$")
 
+# The CEF layer parses URLs with libcurl's URL API.
+target_link_libraries(cef_layer PUBLIC CURL::libcurl)
+
 if(ORV_SYSTEM_SOURCES)
   add_library(orv_system STATIC ${ORV_SYSTEM_SOURCES})
   target_include_directories(orv_system PUBLIC ${CMAKE_SOURCE_DIR})
@@ -22,3 +25,30 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/Source/process_helper_mac.cc)
   target_link_libraries(orv_helper PRIVATE orv_system)
   orv_helper_bundle(orv_helper "ORVTessary Helper" "com.orv.tessary.helper")
 endif()
+
+# Commit identifiers that the platform-info object reports: the last commit
+# of the whole tree (client) and of the shared sources (common), taken when
+# the build is configured; forty zeros where git cannot tell.
+find_package(Git QUIET)
+function(orv_commit_of out)
+  set(hash "0000000000000000000000000000000000000000")
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%H -- ${ARGN}
+      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE
+      RESULT_VARIABLE result ERROR_QUIET)
+    if(result EQUAL 0 AND found MATCHES "^[0-9a-f]+$")
+      string(LENGTH "${found}" length)
+      if(length EQUAL 40)
+        set(hash ${found})
+      endif()
+    endif()
+  endif()
+  set(${out} ${hash} PARENT_SCOPE)
+endfunction()
+orv_commit_of(ORV_CLIENT_COMMIT .)
+orv_commit_of(ORV_COMMON_COMMIT shared compat)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/shared/platform_info.cc
+  TARGET_DIRECTORY orv_system APPEND PROPERTY COMPILE_DEFINITIONS
+  ORV_CLIENT_COMMIT_HASH="${ORV_CLIENT_COMMIT}"
+  ORV_COMMON_COMMIT_HASH="${ORV_COMMON_COMMIT}")

@@ -1,0 +1,25 @@
+// URL parsing as CEF offers it.
+#ifndef CEF_INCLUDE_CEF_PARSER_H_
+#define CEF_INCLUDE_CEF_PARSER_H_
+
+#include "include/internal/cef_string.h"
+
+// The components of a parsed URL. A component the URL does not have is empty;
+// so is |port| when the URL gives none or gives its scheme's default port.
+struct CefURLParts {
+  CefString spec;      // the whole URL, normalised
+  CefString scheme;    // lower case, without ':'
+  CefString username;
+  CefString password;
+  CefString host;      // lower case
+  CefString port;
+  CefString origin;    // scheme://host[:port]/
+  CefString path;      // "/" at least for URLs with a host
+  CefString query;     // without '?'
+};
+
+// Parses |url| into |parts|. Returns false, leaving |parts| unchanged, when
+// |url| is not an absolute URL of the form scheme://...
+bool CefParseURL(const CefString& url, CefURLParts& parts);
+
+#endif  // CEF_INCLUDE_CEF_PARSER_H_

@@ -1,0 +1,49 @@
+// Foundation operations, as the programs call them, over what the machine
+// offers. Texts are UTF-8. No operation fails: a value that cannot be had is
+// "" (or 0).
+#ifndef MACOS_FOUNDATION_H_
+#define MACOS_FOUNDATION_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace macos {
+
+// [[NSBundle mainBundle] bundlePath]: the enclosing NAME.app when the running
+// executable lies at NAME.app/Contents/MacOS/, else the executable's folder.
+std::string MainBundlePath();
+
+// [[NSBundle mainBundle] infoDictionary][key] for a string value: read from
+// the main bundle's Contents/Info.plist. "" when the file, the key or a string
+// value is missing.
+std::string MainBundleInfoString(const std::string& key);
+
+// [NSDictionary dictionaryWithContentsOfFile:] limited to the string values
+// of the top-level dictionary of an XML property list. False when the file
+// cannot be read or is not a property list with a top-level <dict>.
+bool ReadPropertyListStrings(const std::string& path,
+                             std::map<std::string, std::string>* strings);
+// The same on the text of a property list.
+bool ParsePropertyListStrings(const std::string& xml,
+                              std::map<std::string, std::string>* strings);
+
+// [[NSProcessInfo processInfo] physicalMemory], in bytes.
+uint64_t PhysicalMemory();
+
+// "ProductVersion" of the system version property list; on this platform the
+// VERSION_ID of /etc/os-release.
+std::string SystemProductVersion();
+
+// [[NSHost currentHost] localizedName]: the host name.
+std::string HostLocalizedName();
+
+// NSUserName(): the login name of the effective user.
+std::string UserName();
+
+// NSLog: one line on stderr with the date, the process name and id.
+void NSLog(const std::string& text);
+
+}  // namespace macos
+
+#endif  // MACOS_FOUNDATION_H_

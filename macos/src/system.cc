@@ -1,0 +1,67 @@
+#include <pwd.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "macos/foundation.h"
+
+namespace macos {
+
+uint64_t PhysicalMemory() {
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long page_size = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || page_size <= 0) return 0;
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+}
+
+std::string SystemProductVersion() {
+  std::ifstream in("/etc/os-release");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 11, "VERSION_ID=") != 0) continue;
+    std::string value = line.substr(11);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    return value;
+  }
+  return "";
+}
+
+std::string HostLocalizedName() {
+  char name[256] = {};
+  if (gethostname(name, sizeof(name) - 1) != 0) return "";
+  return name;
+}
+
+std::string UserName() {
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(geteuid(), &entry, buffer, sizeof(buffer), &found) != 0 ||
+      !found) {
+    return "";
+  }
+  return found->pw_name;
+}
+
+void NSLog(const std::string& text) {
+  timeval now;
+  gettimeofday(&now, nullptr);
+  tm local;
+  localtime_r(&now.tv_sec, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
+  char name[64] = {};
+  std::ifstream("/proc/self/comm").getline(name, sizeof(name));
+  std::fprintf(stderr, "%s.%03d %s[%d] %s\n", stamp,
+               static_cast<int>(now.tv_usec / 1000), name,
+               static_cast<int>(getpid()), text.c_str());
+}
+
+}  // namespace macos
