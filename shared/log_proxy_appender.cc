@@ -80,7 +80,11 @@ void LogProxyAppender::append(std::string level, std::string message) {
 }
 
 void LogProxyAppender::sendLogs() {
-  if (!forwardBrowser) return;
+  // Sending may log, and with forwardImmediately that event would send again
+  // from inside this loop without end: such lines wait for the next call.
+  static thread_local bool sending = false;
+  if (!forwardBrowser || sending) return;
+  sending = true;
   for (const auto& pair : TakeAll()) {
     CefRefPtr<CefProcessMessage> message =
         CefProcessMessage::Create(kAppenderName);
@@ -90,6 +94,7 @@ void LogProxyAppender::sendLogs() {
     args->SetString(1, pair.second);
     forwardBrowser->SendProcessMessage(PID_RENDERER, message);
   }
+  sending = false;
 }
 
 void LogProxyAppender::writeJavascript(CefRefPtr<CefV8Context> context) {

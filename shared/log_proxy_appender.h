@@ -29,7 +29,7 @@ class LogProxyAppender : public AppenderSkeleton {
   LOG4CXX_CAST_ENTRY(spi::OptionHandler)
   END_LOG4CXX_CAST_MAP()
 
-  static const size_t kMaxPendingLogs = 10000;
+  static constexpr size_t kMaxPendingLogs = 10000;
 
   LogProxyAppender();
   ~LogProxyAppender() override;
@@ -42,6 +42,7 @@ class LogProxyAppender : public AppenderSkeleton {
   // Sends every queued pair, oldest first, as a process message
   // "AddLogAppender" (level, line) to forwardBrowser's renderer process and
   // empties the queue. Without a bound browser the queue stays as it is.
+  // Lines logged while it sends stay queued for the next call.
   void sendLogs();
 
   // Writes every queued line into the main frame of |context|'s browser as a

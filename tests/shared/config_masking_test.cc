@@ -1,0 +1,90 @@
+#include "shared/config_masking.h"
+
+#include <gtest/gtest.h>
+
+#include "libcef/common/logging_internal.h"
+#include "shared/log_proxy_appender.h"
+#include "shared/orv_configuration.h"
+#include "tests/shared/fake_browser.h"
+
+namespace {
+
+TEST(ConfigMaskingTest, MasksBothKeysAnywhereInAnyText) {
+  const struct {
+    std::string text;
+    std::string masked;
+  } cases[] = {
+      {"{\"secret\":\"abc\"}", "{\"secret\":\"***\"}"},
+      {"{\"a\":{\"b\":[{\"groupKey\" : \"g\\\"k\"}]}}",
+       "{\"a\":{\"b\":[{\"groupKey\" : \"***\"}]}}"},
+      {"{\"secret\":12345,\"x\":1}", "{\"secret\":***,\"x\":1}"},
+      {"{\"secret\":true}", "{\"secret\":***}"},
+      {"{\"secret\":{\"a\":\"}\",\"b\":[1]},\"x\":\"y\"}",
+       "{\"secret\":***,\"x\":\"y\"}"},
+      {"{\"secret\":[\"a\",\"b\"]}", "{\"secret\":***}"},
+      {"{\"secret\" /* note */ : // line\n \"abc\"}",
+       "{\"secret\" /* note */ : // line\n \"***\"}"},
+      {"{\"secr\\u0065t\":\"abc\"}", "{\"secr\\u0065t\":\"***\"}"},
+      // Cut-off texts: the value runs to the end.
+      {"{\"secret\":\"abc", "{\"secret\":\"***"},
+      {"{\"secret\":{\"a\":\"abc", "{\"secret\":***"},
+      {"{\"secret\":", "{\"secret\":"},
+      // Not JSON at all.
+      {"{secret: abc, groupKey:'g k'}", "{secret: ***, groupKey:'***'}"},
+      {"{'secret':'abc'}", "{'secret':'***'}"},
+      {"stray \" quote {\"secret\":\"abc\"}", "stray \" quote {\"secret\":\"***\"}"},
+      // A JSON text quoted inside a string value.
+      {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"}",
+       "{\"payload\":\"{\\\"secret\\\":\\\"***\\\"}\"}"},
+      // Other names and mere mentions stay.
+      {"{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}",
+       "{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text;
+}
+
+// Applies many texts through both entry points and checks that no CEF log
+// line and no queued appender line shows a secret value.
+TEST(ConfigMaskingTest, NoLineEverCarriesASecretValue) {
+  ORVConfiguration* store = ORVConfiguration::get();  // attaches the appender
+  const std::string texts[] = {
+      "{\"secret\":\"S1-value\",\"groupKey\":\"S2-value\"}",
+      "{\"config\":{\"groupKey\":\"S3-value\",\"secret\":\"S4-value\"}}",
+      "{\"secret\":\"S5-value\"",
+      "{\"secret\":\"S6-value\",\"deviceId\":",
+      "{\"a\":[{\"b\":{\"secret\":\"S7-value\"}}],\"secret\":[\"S8-value\"]}",
+      "{\"secret\":{\"deep\":\"S9-value\"}}",
+      "/* c */ {\"secret\" : \"S10-value\"} trailing \"secret\":\"S11-value\"",
+      "[\"plain\", {\"secret\":\"S13-value\"}]",
+      "{\"groupKey\":12345678901}",
+      "{\"secret\":\"S14-value\",\"x\":5e20}",
+      "{\"secret\":\"S15-val\\\"ue\"}",
+      "{\"config\":{\"groupKey\":{\"x\":\"S16-value\"}}}",
+  };
+  cef_internal::ScopedLogCapture capture;
+  for (const auto& text : texts) {
+    store->ApplyConfiguration(text);
+    store->parseJSONConfiguration(text, false);
+    store->parseJSONConfiguration(text, true);
+  }
+  std::string everything;
+  for (const auto& line : capture.lines()) everything += line.message + "\n";
+  for (const char* secret : {"S1-", "S2-", "S3-", "S4-", "S5-", "S6-", "S7-",
+                             "S8-", "S9-", "S10-", "S11-", "S13-", "S14-",
+                             "S15-", "S16-", "12345678901"}) {
+    EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_NE(everything.find("\"secret\":\"***\""), std::string::npos);
+  // The store writes to CEF's log only: its appender queue holds nothing.
+  auto appender = log4cxx::cast<log4cxx::LogProxyAppender>(
+      log4cxx::Logger::getRootLogger()->getAppender(LOG4CXX_STR("AddLogAppender")));
+  ASSERT_TRUE(appender);
+  CefRefPtr<FakeBrowser> browser = new FakeBrowser;
+  appender->forwardBrowser = browser.get();
+  appender->sendLogs();
+  EXPECT_TRUE(browser->sent.empty());
+  EXPECT_EQ(store->GetConfig("secret"), "S15-val\"ue");
+}
+
+}  // namespace
