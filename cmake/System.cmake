@@ -52,3 +52,15 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/shared/platform_info.cc
   TARGET_DIRECTORY orv_system APPEND PROPERTY COMPILE_DEFINITIONS
   ORV_CLIENT_COMMIT_HASH="${ORV_CLIENT_COMMIT}"
   ORV_COMMON_COMMIT_HASH="${ORV_COMMON_COMMIT}")
+
+# The page bridge's script, kept as readable JavaScript and built in as data.
+set(ORV_APP_CODE_JS ${CMAKE_SOURCE_DIR}/shared/app_code.js)
+set(ORV_APP_CODE_CC ${CMAKE_BINARY_DIR}/generated/shared/app_code_js.cc)
+add_custom_command(OUTPUT ${ORV_APP_CODE_CC}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${ORV_APP_CODE_JS} -DOUTPUT=${ORV_APP_CODE_CC}
+    -DSYMBOL=shared_app_code_js -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+  DEPENDS ${ORV_APP_CODE_JS} ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
+  COMMENT "Embedding the page script")
+if(TARGET orv_system)
+  target_sources(orv_system PRIVATE ${ORV_APP_CODE_CC})
+endif()

@@ -3,6 +3,7 @@
 #include "cefclient/common/client_app.h"
 #include "cefclient/renderer/client_app_renderer.h"
 #include "cefclient/renderer/client_renderer.h"
+#include "shared/trigger_render_delegate.h"
 
 namespace client {
 
@@ -15,7 +16,7 @@ void ClientApp::RegisterCustomSchemes(CefRefPtr<CefSchemeRegistrar> /*registrar*
 // static
 void ClientAppRenderer::CreateDelegates(DelegateSet& delegates) {
   renderer::CreateDelegates(delegates);
-  // The page bridge's delegate is added here, after this one.
+  custom_delegates::CreateRenderDelegates(delegates);
 }
 
 }  // namespace client

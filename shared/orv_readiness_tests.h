@@ -1,0 +1,57 @@
+// The renderer's contributions to the testing web application's readiness
+// checks: the folder-permission test, and the saved readiness results read
+// from the folder "auditsummary" beside the browser bundle. Static operations
+// only; no state between calls, no log lines, no exceptions: every
+// file-system failure becomes a result value.
+#ifndef SHARED_ORV_READINESS_TESTS_H_
+#define SHARED_ORV_READINESS_TESTS_H_
+
+#include <boost/filesystem/path.hpp>
+
+#include <string>
+
+#include "include/cef_v8.h"
+
+class ORVReadinessTests {
+ public:
+  // One folder the folder-permission test probes.
+  struct FolderCheck {
+    std::string name;  // display name, written into the detail text
+    std::string path;  // absolute path, UTF-8
+    bool create;       // create the folder when nothing is at |path|
+  };
+
+  // The folder-permission test: probes the browser bundle and the
+  // saved-results folder (created when missing) by creating and removing a
+  // probe file in each. Always returns a test-result object; "pass" is false
+  // and "text.message" names the path of the last failing folder when one
+  // failed. Needs an entered V8 context.
+  static CefRefPtr<CefV8Value> CanWriteFolder();
+
+  // True when a folder is at |path| afterwards: one level is created (mode
+  // 0777 less the umask) when nothing is there, and a folder found or made
+  // gets the permission bits exactly 0777 (a failure to set them is
+  // ignored). False when the folder cannot be made or something other than
+  // a folder is at |path|, which is left untouched.
+  static bool CheckOrCreateDirectory(boost::filesystem::path path);
+
+  // A new test-result object: testName, pass, className, version, the
+  // seven integer flags, then text {description, detail, message}, in that
+  // member order. Needs an entered V8 context.
+  static CefRefPtr<CefV8Value> GetV8Payload(
+      std::string testName, bool pass, std::string description,
+      std::string detail, std::string message, std::string className,
+      std::string version, int required, int selected, int userInteraction,
+      int client, int installer, int studentLogin, int clientStartup);
+
+  // The saved readiness results: one JSON object whose members are the
+  // regular files of the saved-results folder with the extension ".json" in
+  // any case, by file name, each holding the file's document; written as
+  // jsoncpp 0.5's FastWriter does, ending in "\n". Files that cannot be read
+  // or parsed are skipped; with none taken the text is "null\n". "{}" (no
+  // line feed) when the folder cannot be made. Sets the folder's bits to
+  // 0777 on every call.
+  static std::string RetrieveStored();
+};
+
+#endif  // SHARED_ORV_READINESS_TESTS_H_

@@ -1,0 +1,33 @@
+// Conversion of V8 values that page script hands to native functions into
+// the entries of a CEF list, so that they can travel in a process message.
+// Call on the renderer main thread while the values' context is usable.
+#ifndef SHARED_V8UTIL_H_
+#define SHARED_V8UTIL_H_
+
+#include "include/cef_v8.h"
+#include "include/cef_values.h"
+
+namespace v8util {
+
+// Arrays nested deeper than this are not descended into.
+const int kMaxArrayDepth = 32;
+
+// Stores |value| converted at |index| of |list|, which the caller has already
+// sized. Strings, booleans, integers (CEF's IsInt) and other numbers (as
+// doubles) are stored as such; an array becomes a nested list, its refused
+// elements left null. Null, undefined and invalid values store nothing and
+// count as converted. Returns false, storing nothing, for any other value
+// (plain objects, functions, dates) and for an array nested deeper than
+// kMaxArrayDepth or lying inside itself.
+bool SetListValue(CefRefPtr<CefListValue> list, int index,
+                  CefRefPtr<CefV8Value> value);
+
+// Converts each element of the array |source| into the entry of |target|
+// with the same index (|target| is sized to the array's length unless the
+// array is empty). Returns true only when |source| is an array and every
+// element converted; when |source| is no array, |target| is untouched.
+bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
+
+}  // namespace v8util
+
+#endif  // SHARED_V8UTIL_H_
