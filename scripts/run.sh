@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Sets up, builds, and shows the bundle layout the build produces.
+# Sets up and builds, then runs the helper as a CEF renderer under orv-host,
+# the stand-in for the browser application, with a short demo scenario. The
+# transcript on stdout shows, one JSON object per line, what the renderer did.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$(nproc)"
-find build/ORVTessary.app -print
+cmake --build build -j "$(nproc)" --target orv-host orv_helper
+demo=tools/orv-host/demo
+echo "=== ORVTessary Helper under orv-host: $demo/demo.jsonl" >&2
+build/tools/orv-host/orv-host --answer-config "$(cat "$demo/config.json")" "$demo/demo.jsonl"

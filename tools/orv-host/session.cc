@@ -86,7 +86,10 @@ class Session {
 
   int Run(const std::vector<Command>& commands) {
     std::string error;
-    process_ = cef_internal::RendererProcess::Launch(options_.helper_path, {}, &error);
+    // The renderer's log reaches the transcript through the channel; its own
+    // copy on stderr would only repeat it.
+    process_ = cef_internal::RendererProcess::Launch(
+        options_.helper_path, {"--log-file=/dev/null"}, &error);
     if (!process_) {
       std::cerr << "orv-host: " << error << "\n";
       return 1;
