@@ -7,8 +7,11 @@
 // and every value made in it report IsValid() false and their operations
 // fail softly (false, 0, empty, null), never crash.
 //
-// Most value operations need a context: the one entered (CefV8Context::
-// Enter, or the one a native call runs in). Without one they fail softly.
+// Creating an object, array, function or date needs an entered context
+// (CefV8Context::Enter, or the one a native call runs in) and gives null
+// without one. Undefined, null, booleans, numbers and strings are plain
+// data: they need no context and stay valid when contexts go, as in CEF.
+// Methods of an object run in the object's own context.
 #ifndef CEF_INCLUDE_CEF_V8_H_
 #define CEF_INCLUDE_CEF_V8_H_
 
@@ -28,9 +31,11 @@ class CefV8Value;
 //   native function NAME();
 // declared in a function's body (or at the top level) binds NAME, within
 // that scope only, to a function whose calls reach |handler|->Execute with
-// NAME as the name. The registration keeps |handler| alive for the life of
-// the process. Returns false for a name already registered, empty name or
-// code, or, with native functions in the code, a null |handler|.
+// NAME as the name (with a null |handler| such calls return undefined). The
+// registration keeps |handler| alive for the life of the process. Returns
+// false for a name already registered and for an empty name or code.
+// An extension whose code fails to run (a syntax error, an exception) is
+// logged and left out of contexts; the others are still installed.
 bool CefRegisterExtension(const CefString& extension_name,
                           const CefString& javascript_code,
                           CefRefPtr<CefV8Handler> handler);
@@ -125,9 +130,8 @@ class CefV8Value : public virtual CefBase {
   typedef cef_v8_accesscontrol_t AccessControl;
   typedef cef_v8_propertyattribute_t PropertyAttribute;
 
-  // Creation. Every Create except the primitive ones (undefined, null,
-  // bool, int, uint, double) needs an entered context and returns null
-  // without one.
+  // Creation. CreateDate, CreateObject, CreateArray and CreateFunction
+  // need an entered context and return null without one.
   static CefRefPtr<CefV8Value> CreateUndefined();
   static CefRefPtr<CefV8Value> CreateNull();
   static CefRefPtr<CefV8Value> CreateBool(bool value);
@@ -209,8 +213,9 @@ class CefV8Value : public virtual CefBase {
   // The handler of a function made with CreateFunction; null otherwise.
   virtual CefRefPtr<CefV8Handler> GetFunctionHandler() = 0;
   // Calls the function with |object| as receiver (the global object when
-  // null) in the entered context. Returns the result, or null when the call
-  // threw (see the exception state) or could not be made.
+  // null) in the current context, or the function's own when none is
+  // entered. Returns the result, or null when the call threw (see the
+  // exception state) or could not be made (an argument null or invalid).
   virtual CefRefPtr<CefV8Value> ExecuteFunction(
       CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments) = 0;
   // The same, entering |context| for the call.
