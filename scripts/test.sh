@@ -20,3 +20,27 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
 LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   stage build-asan -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF
+
+# Third stage: the libFuzzer targets, built with clang, each run for a bounded
+# time from its seed corpus. New inputs go to a scratch folder, not the tree;
+# a failing input is kept in build-fuzz/.
+fuzz_seconds="${ORV_FUZZ_SECONDS:-60}"
+echo "=== stage: build-fuzz"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF -DORV_FUZZ=ON \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build build-fuzz -j "$jobs" --target config_fuzzer escape_string_fuzzer
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+for target in config:config_fuzzer escape:escape_string_fuzzer; do
+  corpus="${target%%:*}"
+  fuzzer="${target#*:}"
+  mkdir -p "$scratch/$corpus"
+  echo "=== fuzz: $fuzzer for ${fuzz_seconds}s"
+  ASAN_OPTIONS="detect_leaks=1" \
+  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="build-fuzz/" \
+      "$scratch/$corpus" "tests/fuzz/corpus/$corpus" 2>&1 | tail -n 20
+done
