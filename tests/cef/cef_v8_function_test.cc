@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "libcef/renderer/v8_state.h"
 #include "v8_test_util.h"
 
 namespace {
@@ -152,6 +153,36 @@ TEST_F(ExtensionTest, FailingExtensionIsLeftOutWithoutBreakingContexts) {
     EXPECT_EQ(retval->GetStringValue().ToString(), "undefined,yes,function");
     cef_internal::V8ReleaseContext(later);
   }
+}
+
+// Handlers may die in a later test's collection, so the count is global.
+int g_handlers_destroyed = 0;
+
+class CountedHandler : public CefV8Handler {
+ public:
+  ~CountedHandler() override { ++g_handlers_destroyed; }
+  bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
+               CefRefPtr<CefV8Value>&, CefString&) override {
+    return false;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(CountedHandler);
+};
+
+TEST_F(V8Test, FunctionsReleaseTheirHandlerWhenCollected) {
+  cef_internal::V8Isolate()->LowMemoryNotification();  // earlier garbage
+  g_handlers_destroyed = 0;
+  const int kFunctions = 100;
+  for (int i = 0; i < kFunctions; ++i)
+    CefV8Value::CreateFunction("f", new CountedHandler());
+  CefRefPtr<CefV8Handler> kept = new CountedHandler();
+  context_->GetGlobal()->SetValue("kept", CefV8Value::CreateFunction("k", kept),
+                                  V8_PROPERTY_ATTRIBUTE_NONE);
+  kept = nullptr;  // the page's function still holds it
+  cef_internal::V8Isolate()->LowMemoryNotification();
+  EXPECT_EQ(g_handlers_destroyed, kFunctions);
+  EXPECT_TRUE(Eval("kept()")->IsUndefined());  // still callable
 }
 
 TEST_F(V8Test, HandlerSeesReceiverAndArguments) {

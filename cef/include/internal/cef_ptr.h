@@ -9,7 +9,6 @@
 #ifndef CEF_INCLUDE_INTERNAL_CEF_PTR_H_
 #define CEF_INCLUDE_INTERNAL_CEF_PTR_H_
 
-#include <cstddef>
 #include <utility>
 
 template <class T>
@@ -18,7 +17,6 @@ class CefRefPtr {
   typedef T element_type;
 
   CefRefPtr() : ptr_(nullptr) {}
-  CefRefPtr(std::nullptr_t) : ptr_(nullptr) {}
   // Takes a reference to |p| (which may be null).
   CefRefPtr(T* p) : ptr_(p) {
     if (ptr_) ptr_->AddRef();

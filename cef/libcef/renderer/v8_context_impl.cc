@@ -23,7 +23,7 @@ CefV8ContextImpl::CefV8ContextImpl(ContextStatePtr state)
 
 ContextStatePtr CefV8ContextImpl::StateOf(
     const CefRefPtr<CefV8Context>& context) {
-  auto* impl = static_cast<CefV8ContextImpl*>(context.get());
+  auto* impl = dynamic_cast<CefV8ContextImpl*>(context.get());
   return impl ? impl->state_ : nullptr;
 }
 

@@ -23,7 +23,7 @@ bool FitsUInt32(double d) {
 }
 
 CefV8ValueImpl* ImplOf(const CefRefPtr<CefV8Value>& value) {
-  return static_cast<CefV8ValueImpl*>(value.get());
+  return dynamic_cast<CefV8ValueImpl*>(value.get());
 }
 
 // Creates a value in the current context; null outside any context the
