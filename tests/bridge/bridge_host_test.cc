@@ -1,0 +1,237 @@
+// The page bridge end to end: the real helper as a renderer under orv-host,
+// with pages standing in for the testing web application.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bridge/bridge_scenario.h"
+#include "tests/support/host_runner.h"
+
+namespace orv_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+// The argument lists of the messages |name| that the renderer sent.
+std::vector<Json::Value> ArgsOf(const HostRun& run, const std::string& name) {
+  std::vector<Json::Value> args;
+  for (const Json::Value& line : run.With("msg", name)) args.push_back(line["args"]);
+  return args;
+}
+
+// The value of each eval line, in order.
+std::vector<Json::Value> Evals(const HostRun& run) {
+  std::vector<Json::Value> values;
+  for (const Json::Value& line : run.With("eval")) values.push_back(line["eval"]);
+  return values;
+}
+
+bool LoggedContaining(const HostRun& run, const std::string& text) {
+  for (const Json::Value& line : run.With("log")) {
+    if (line["log"].asString().find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(BridgeHostTest, EveryContextIsMarkedAndAsksForItsConfiguration) {
+  const std::string marker =
+      "var seenAtLoad = navigator.isSecureBrowser;" + std::string(kRecordingPage);
+  const std::string check = "[seenAtLoad, navigator.isSecureBrowser, typeof ORV_native]";
+  HostRun run = RunHost(Scenario({
+      Browser(1), Load(1, "main", marker), Load(1, "left", marker),
+      Load(1, "right", marker),
+      Eval(1, "main", check), Eval(1, "left", check), Eval(1, "right", check),
+      // Reload: new documents, new contexts.
+      Load(1, "main", marker), Load(1, "left", marker), Load(1, "right", marker),
+      Eval(1, "main", check), Eval(1, "right", check)}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.With("msg", "GetORVConfiguration").size(), 6u);
+  for (const Json::Value& value : Evals(run))
+    EXPECT_EQ(value, ParseJson(R"([true, true, "object"])"));
+}
+
+TEST(BridgeHostTest, InitializeRegistersEmitOnceTheBridgeExists) {
+  HostRun run = RunHost(Scenario({
+      Browser(1), Load(1, "main", "var ORV;"),
+      Eval(1, "main", "ORV_native.initialize(); 'isInitialized' in ORV_native"),
+      Eval(1, "main", "ORV = {eventBridge: {receiver: {}}}; ORV_native.initialize();"
+                      " 'isInitialized' in ORV_native"),
+      Eval(1, "main", kRecordingPage),
+      Eval(1, "main", "ORV_native.initialize(); ORV_native.initialize();"
+                      " [registered, ORV_native.isInitialized === 1,"
+                      " ORV.handler === ORV_native.emit]"),
+      // The application calls the handler as a plain function.
+      Eval(1, "main", "var h = ORV.handler; h({event: 'Plain', payload: 'p'})")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 5u);
+  EXPECT_EQ(values[0], false);
+  EXPECT_EQ(values[1], false);
+  EXPECT_EQ(values[3], ParseJson("[1, true, true]"));
+  EXPECT_EQ(ArgsOf(run, "event"), std::vector<Json::Value>{ParseJson(R"(["Plain", "p"])")});
+}
+
+TEST(BridgeHostTest, EmitDispatchesEachRequest) {
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "var d = ORV_native.emit({event: 'ComputerDetailsRequest'});"
+                      " [received[0][0], received[0][1] === JSON.stringify(d),"
+                      "  Object.keys(d).length, d.sb_os]"),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'SecurityDetails',"
+                      " payload: '{\"deviceId\": \"sec-1\"}'})"),
+      Eval(1, "main", "received"),
+      Eval(1, "main", "ORV_native.emit({event: 'Custom', payload: 'p'})"),
+      Eval(1, "main", "ORV_native.emit({event: 'NoPayload'})"),
+      Eval(1, "main", "ORV_native.emit({event: 'Kinds', payload: [1, 2.5, true, 's', [null, {}]]})"),
+      Eval(1, "main", "ORV_native.emit({event: 'Object', payload: {a: 1}})"),
+      Eval(1, "main", "ORV_native.emit({event: 5, payload: 'p'})"),
+      Eval(1, "main", "received = []; ORV_native.parseSecurityDetails({})"),
+      Eval(1, "main", "received")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 10u);
+  EXPECT_EQ(values[0], ParseJson(R"(["PlatformInfoResponse", true, 33, "SecureClientVersion.Mac"])"));
+  EXPECT_EQ(values[1], Json::Value());  // undefined, not parseSecurityDetails' true
+  EXPECT_EQ(values[2], ParseJson(R"([["SecurityDetailsUIT", null]])"));
+  EXPECT_EQ(values[9], ParseJson("[]"));  // refused before the notification
+
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  const std::vector<Json::Value> expected = {
+      ParseJson(R"(["Custom", "p"])"),
+      ParseJson(R"(["NoPayload", null])"),
+      ParseJson(R"(["Kinds", [1, 2.5, true, "s", [null, null]]])"),
+      ParseJson(R"(["Object", null])")};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(ArgsOf(run, "securityUpdate"),
+            std::vector<Json::Value>{ParseJson(R"(["{\"deviceId\": \"sec-1\"}"])")});
+
+  const std::vector<Json::Value> failures = run.With("exception");
+  ASSERT_EQ(failures.size(), 2u);
+  for (const Json::Value& failure : failures)
+    EXPECT_THAT(failure["exception"].asString(), HasSubstr("Invalid method arguments"));
+}
+
+TEST(BridgeHostTest, ConfigurationIsAppliedFromEachSource) {
+  const std::string details =
+      "var d = ORV_native.getPlatformInfo(); [d.schoolName, d.districtName, d.deviceId]";
+  HostOptions options;
+  // Whitelist on: the top-level schoolName is not a whitelisted key.
+  options.args = {"--answer-config",
+                  R"({"schoolName":"Top","config":{"districtName":"D1"},"deviceId":"dev"})"};
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(), Eval(1, "main", details),
+      // Whitelist off for the page's own texts.
+      Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig', payload: '{\"schoolName\": \"S2\"}'})"),
+      Eval(1, "main", "ORV_native.emit({event: 'SecurityDetails', payload: '{\"districtName\": \"D2\"}'})"),
+      Eval(1, "main", details),
+      // Not JSON: refused and logged, but still forwarded.
+      Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig', payload: 'not json'})"),
+      Eval(1, "main", "ORV_native.parseSecurityDetails('{broken')"),
+      Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig'})"),
+      Send(1, "SetORVConfiguration", ParseJson(R"(["also not json"])")),
+      Send(1, "SetORVConfiguration", ParseJson(R"(["{\"deviceId\": \"dev2\"}"])")),
+      Eval(1, "main", details)}), options);
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 8u);
+  EXPECT_EQ(values[0], ParseJson(R"(["", "D1", "dev"])"));
+  EXPECT_EQ(values[3], ParseJson(R"(["S2", "D2", "dev"])"));
+  EXPECT_EQ(values[7], ParseJson(R"(["S2", "D2", "dev2"])"));
+
+  const std::vector<Json::Value> expected_events = {
+      ParseJson(R"(["UpdateConfig", "{\"schoolName\": \"S2\"}"])"),
+      ParseJson(R"(["UpdateConfig", "not json"])"),
+      // The page script always passes the payload, undefined here.
+      ParseJson(R"(["UpdateConfig", null])")};
+  EXPECT_EQ(ArgsOf(run, "event"), expected_events);
+  const std::vector<Json::Value> expected_updates = {
+      ParseJson(R"(["{\"districtName\": \"D2\"}"])"), ParseJson(R"(["{broken"])")};
+  EXPECT_EQ(ArgsOf(run, "securityUpdate"), expected_updates);
+  EXPECT_TRUE(LoggedContaining(run, "Failed to read config file"));
+  for (const Json::Value& sent : run.With("sent", "SetORVConfiguration"))
+    EXPECT_EQ(sent["handled"], true);
+}
+
+TEST(BridgeHostTest, IncomingMessagesNeedTheirExactNameAndArgumentCount) {
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Send(1, "SetORVConfiguration", ParseJson("[]")),
+      Send(1, "SetORVConfiguration", ParseJson(R"(["{}", "{}"])")),
+      Send(1, "setORVConfiguration", ParseJson(R"(["{}"])")),
+      Send(1, "AddLogAppender", ParseJson(R"(["info"])")),
+      Send(1, "AddLogAppender", ParseJson(R"(["info", "a", "b"])")),
+      Send(1, "addLogAppender", ParseJson(R"(["info", "a"])")),
+      Send(1, "AddLogAppender", ParseJson(R"(["", ""])")),
+      Send(1, "AddLogAppender", ParseJson(R"(["WARN \"x\"", "browser line \\ 'q'\r\n"])")),
+      Eval(1, "main", "ORV_native.emit({event: 'DoSendLogs'});"
+                      " received.filter(function(r) { return r[0] == 'LogMessage'; })")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  std::vector<bool> handled;
+  for (const Json::Value& sent : run.With("sent"))
+    if (sent["sent"] != "GetORVConfiguration") handled.push_back(sent["handled"].asBool());
+  EXPECT_EQ(handled, (std::vector<bool>{false, false, false, false, false, false, true, true}));
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  // Lines from the browser process keep their level; only line ends are cut.
+  EXPECT_EQ(values[0], ParseJson(R"([["LogMessage", ""], ["LogMessage", "WARN \"x\""]])"))
+      << values[0];
+}
+
+TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {
+  const std::string text = "it's \"quoted\" \\ back\nslash\r\ttab caf\xC3\xA9 </script>";
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(), Load(1, "child", kRecordingPage),
+      Eval(1, "child", "ORV_native.bounce(" + Json::valueToQuotedString(text.c_str()) + ")"),
+      Eval(1, "child", "ORV_native.bounce(5); ORV_native.bounce(''); ORV_native.bounce();"),
+      Eval(1, "main", "received"), Eval(1, "child", "received")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 4u);
+  Json::Value expected = ParseJson(R"([["bounce"], ["bounce"], ["bounce"], ["bounce"]])");
+  expected[0].append(text);
+  EXPECT_EQ(values[2], expected);
+  EXPECT_EQ(values[3], ParseJson("[]"));
+}
+
+TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "ORV_native.quit(3); ORV_native.quit(); ORV_native.quit('bye')"),
+      Eval(1, "main", "var loop = [1]; loop.push(loop); ORV_native.quit(loop);"
+                      " ORV_native.emit({event: 'Loop', payload: loop})")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> expected_quits = {
+      ParseJson("[3]"), ParseJson("[null]"), ParseJson(R"(["bye"])"),
+      ParseJson("[[1, null]]")};
+  EXPECT_EQ(ArgsOf(run, "quit"), expected_quits);
+  EXPECT_EQ(ArgsOf(run, "event"),
+            std::vector<Json::Value>{ParseJson(R"(["Loop", [1, null]])")});
+  EXPECT_EQ(run.With("exit")[0]["exit"], 0);
+}
+
+TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
+  const std::string page =
+      "var emitted = []; var ORV = {eventBridge: {receiver: {"
+      " emit: function(e) { emitted.push(e); }}}};";
+  HostRun run = RunHost(Scenario({
+      Detached(page),
+      Detached("[ORV_native.emit({event: 'UpdateConfig', payload: '{\"deviceId\": \"detached\"}'}),"
+               " ORV_native.quit(1),"
+               " ORV_native.parseSecurityDetails('{\"schoolName\": \"detached\"}'),"
+               " ORV_native.emit({event: 'Other', payload: 'p'}), emitted]"),
+      RecordingBrowser(),
+      Eval(1, "main", "var d = ORV_native.getPlatformInfo(); [d.deviceId, d.schoolName]")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], ParseJson(R"([null, null, true, null, ["SecurityDetailsUIT"]])"));
+  EXPECT_EQ(values[2], ParseJson(R"(["", ""])"));
+  EXPECT_TRUE(run.With("msg", "event").empty());
+  EXPECT_TRUE(run.With("msg", "quit").empty());
+  EXPECT_TRUE(run.With("msg", "securityUpdate").empty());
+}
+
+}  // namespace
+}  // namespace orv_test

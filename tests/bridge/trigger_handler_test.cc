@@ -1,0 +1,216 @@
+// TriggerHandler in the test process, bound into a real V8 context as plain
+// functions; a fake browser records what it sends and runs. What the page
+// sees end to end is tested through the helper under the host
+// (bridge_host_test.cc); here are the paths a page cannot reach and the log
+// lines that never leave the process (DEBUG).
+#include "shared/trigger_handler.h"
+
+#include <gtest/gtest.h>
+#include <log4cxx/appenderskeleton.h>
+#include <log4cxx/helpers/transcoder.h>
+#include <log4cxx/spi/loggingevent.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "include/cef_process_message.h"
+#include "shared/orv_configuration.h"
+#include "tests/bridge/fake_browser.h"
+#include "tests/bridge/v8_test_context.h"
+
+namespace {
+
+// log4cxx's class macros name these unqualified.
+namespace helpers = log4cxx::helpers;
+using log4cxx::AppenderSkeleton;
+
+// Keeps "LEVEL message" for every event of the logger it is attached to.
+class CapturingAppender : public log4cxx::AppenderSkeleton {
+ public:
+  DECLARE_LOG4CXX_OBJECT(CapturingAppender)
+  BEGIN_LOG4CXX_CAST_MAP()
+  LOG4CXX_CAST_ENTRY(CapturingAppender)
+  LOG4CXX_CAST_ENTRY_CHAIN(log4cxx::AppenderSkeleton)
+  END_LOG4CXX_CAST_MAP()
+
+  std::vector<std::string> lines;
+
+  void close() override {}
+  bool requiresLayout() const override { return false; }
+
+ protected:
+  void append(const log4cxx::spi::LoggingEventPtr& event,
+              log4cxx::helpers::Pool& /*pool*/) override {
+    std::string level, message;
+    log4cxx::helpers::Transcoder::encode(event->getLevel()->toString(), level);
+    log4cxx::helpers::Transcoder::encode(event->getMessage(), message);
+    lines.push_back(level + " " + message);
+  }
+};
+
+IMPLEMENT_LOG4CXX_OBJECT(CapturingAppender)
+
+const char* const kNativeNames[] = {
+    "onEvent",           "quit",    "castle",
+    "getPlatformInfo",   "addReadinessTests", "getSavedReadiness",
+    "parseSecurityDetails", "quitting", "noSuchFunction"};
+
+class TriggerHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handler_ = new TriggerHandler();
+    log_ = std::make_shared<CapturingAppender>();
+    TriggerHandler::logger->addAppender(log_);
+  }
+  void TearDown() override { TriggerHandler::logger->removeAppender(log_); }
+
+  // Makes every native function of the handler a global function of |v8|.
+  void BindNatives(orv_test::V8TestContext& v8) {
+    for (const char* name : kNativeNames) {
+      v8.context()->GetGlobal()->SetValue(
+          name, CefV8Value::CreateFunction(name, handler_.get()),
+          V8_PROPERTY_ATTRIBUTE_NONE);
+    }
+  }
+
+  // The message of what |call| throws, or "returned <JSON of the result>".
+  std::string Outcome(orv_test::V8TestContext& v8, const std::string& call) {
+    CefRefPtr<CefV8Value> result = v8.Eval(
+        "(function() { try { var r = " + call +
+        "; return 'returned ' + JSON.stringify(r); }"
+        " catch (e) { return e.message; } })()");
+    return result ? result->GetStringValue().ToString() : "<none>";
+  }
+
+  CefRefPtr<TriggerHandler> handler_;
+  std::shared_ptr<CapturingAppender> log_;
+};
+
+TEST_F(TriggerHandlerTest, BadArgumentsThrowInvalidMethodArguments) {
+  orv_test::V8TestContext v8;  // no browser: checks come first
+  BindNatives(v8);
+  const char kInvalid[] = "Invalid method arguments";
+  const struct {
+    const char* call;
+    const char* outcome;
+  } cases[] = {
+      {"onEvent()", kInvalid},
+      {"onEvent('a', 'b', 'c')", kInvalid},
+      {"onEvent(1, 'b')", kInvalid},
+      {"onEvent(null)", kInvalid},
+      {"getPlatformInfo()", kInvalid},
+      {"getPlatformInfo({}, {})", kInvalid},
+      {"getPlatformInfo('s')", kInvalid},
+      {"addReadinessTests()", kInvalid},
+      {"addReadinessTests({length: 0})", kInvalid},
+      {"addReadinessTests([], [])", kInvalid},
+      {"parseSecurityDetails()", kInvalid},
+      {"parseSecurityDetails({})", kInvalid},
+      {"parseSecurityDetails('{}', '{}')", kInvalid},
+      {"noSuchFunction('x')", kInvalid},
+      // Accepted, but there is no browser: undefined, nothing thrown.
+      {"onEvent('x')", "returned undefined"},
+      {"onEvent('x', {})", "returned undefined"},
+      {"quit(1, 2, 3)", "returned undefined"},
+      {"parseSecurityDetails('{}')", "returned undefined"},
+      {"castle({})", "returned undefined"},
+      {"quitting(1)", "returned undefined"},
+      {"getPlatformInfo([])", "returned undefined"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Outcome(v8, c.call), c.outcome) << c.call;
+}
+
+TEST_F(TriggerHandlerTest, RefusedOnEventLogsEachArgumentMasked) {
+  orv_test::V8TestContext v8;
+  CefRefPtr<CefV8Value> stale;
+  {
+    orv_test::V8TestContext gone;
+    stale = gone.Eval("({})");
+  }
+  CefV8ValueList arguments = {
+      v8.Eval("7"), v8.Eval("'{\"secret\": \"s3\", \"a\": 1}'"), stale};
+  CefRefPtr<CefV8Value> retval;
+  CefString exception;
+  EXPECT_TRUE(handler_->Execute("onEvent", nullptr, arguments, retval, exception));
+  EXPECT_EQ(exception.ToString(), "Invalid method arguments");
+  const std::vector<std::string> expected = {
+      "DEBUG into execute of onEvent with arguments size 3",
+      "ERROR Cannot understand this onEvent call with 3 arguments",
+      "ERROR arg[0]?",
+      "ERROR arg[1]{\"secret\": \"***\", \"a\": 1}",
+      "ERROR arg[2] invalid ",
+  };
+  EXPECT_EQ(log_->lines, expected);
+}
+
+TEST_F(TriggerHandlerTest, UpdateConfigIsLoggedMaskedAppliedAndForwarded) {
+  CefRefPtr<orv_test::FakeBrowser> browser = new orv_test::FakeBrowser();
+  orv_test::V8TestContext v8(browser.get(), browser->main_frame().get());
+  BindNatives(v8);
+  const std::string text =
+      "{\"secret\":\"s3\",\"deviceId\":\"dev-7\",\"config\":{\"groupKey\":\"g5\"}}";
+  EXPECT_EQ(Outcome(v8, "onEvent('UpdateConfig', '" + text + "')"),
+            "returned undefined");
+
+  EXPECT_EQ(ORVConfiguration::get()->GetConfig("deviceId"), "dev-7");
+  ASSERT_EQ(browser->sent.size(), 1u);
+  EXPECT_EQ(browser->sent[0]->GetName().ToString(), "event");
+  CefRefPtr<CefListValue> args = browser->sent[0]->GetArgumentList();
+  ASSERT_EQ(args->GetSize(), 2u);
+  EXPECT_EQ(args->GetString(0).ToString(), "UpdateConfig");
+  EXPECT_EQ(args->GetString(1).ToString(), text);
+
+  EXPECT_NE(std::find(log_->lines.begin(), log_->lines.end(),
+                      "DEBUG Updating JSON Config from bridge with: "
+                      "{\"secret\":\"***\",\"deviceId\":\"dev-7\","
+                      "\"config\":{\"groupKey\":\"***\"}}"),
+            log_->lines.end());
+  for (const std::string& line : log_->lines) {
+    EXPECT_EQ(line.find("s3"), std::string::npos) << line;
+    EXPECT_EQ(line.find("g5"), std::string::npos) << line;
+  }
+}
+
+TEST_F(TriggerHandlerTest, PageEventScriptsEscapeBothTexts) {
+  CefRefPtr<orv_test::FakeBrowser> browser = new orv_test::FakeBrowser();
+  orv_test::V8TestContext v8(browser.get(), browser->main_frame().get());
+  BindNatives(v8);
+  Outcome(v8, "castle('it\\'s \"q\" \\\\ a\\r\\nb\\t')");
+  Outcome(v8, "castle(5)");
+  Outcome(v8, "castle('')");
+  Outcome(v8, "quitting('ignored')");
+  EXPECT_TRUE(handler_->trigger("we'ird", "p"));
+  const std::vector<std::string> expected = {
+      "ORV_native.sendEvent('bounce','it\\x27s \\x22q\\x22 \\x5c a\\x0d\\x0ab\\x09');",
+      "ORV_native.sendEvent('bounce');",
+      "ORV_native.sendEvent('bounce');",
+      "ORV_native.sendEvent('quitting');",
+      "ORV_native.sendEvent('we\\x27ird','p');",
+  };
+  EXPECT_EQ(browser->main_frame()->scripts, expected);
+}
+
+TEST_F(TriggerHandlerTest, TriggerWithoutBrowserRunsNothing) {
+  orv_test::V8TestContext v8;
+  EXPECT_FALSE(handler_->trigger("bounce", "x"));
+  const std::vector<std::string> expected = {
+      "INFO In trigger aka emit(bounce)",
+      "INFO About to execute ORV_native.sendEvent('bounce','x');",
+      "DEBUG browser is 0",
+  };
+  EXPECT_EQ(log_->lines, expected);
+}
+
+TEST_F(TriggerHandlerTest, PlatformInfoFillsThePageObjectInPlace) {
+  orv_test::V8TestContext v8;
+  BindNatives(v8);
+  EXPECT_EQ(Outcome(v8, "getPlatformInfo(info = {keep: 1, RAM: 'old'})"),
+            "returned undefined");
+  EXPECT_EQ(v8.EvalJson("Object.keys(info).length"), "34");  // 33 + keep
+  EXPECT_EQ(v8.EvalJson("[info.keep, typeof info.RAM, info.sb_os, "
+                        "info.autoUpdate, info.clientLibCommitHash]"),
+            "[1,\"number\",\"SecureClientVersion.Mac\",false,\"\"]");
+}
+
+}  // namespace
