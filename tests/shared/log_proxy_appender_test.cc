@@ -3,7 +3,6 @@
 #include <log4cxx/helpers/class.h>
 #include <log4cxx/logger.h>
 
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,17 @@ namespace {
 
 using log4cxx::LogProxyAppender;
 using Texts = std::vector<std::string>;
+
+// True when |text| has the shape of |pattern|, where '9' stands for a digit.
+bool HasShape(const std::string& text, const std::string& pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (pattern[i] == '9' ? !isdigit(static_cast<unsigned char>(text[i]))
+                          : text[i] != pattern[i])
+      return false;
+  }
+  return true;
+}
 
 LogProxyAppender* Appender() {
   auto appender = log4cxx::cast<LogProxyAppender>(
@@ -57,10 +67,15 @@ TEST_F(LogProxyAppenderTest, QueuesEventsFromInfoUpWithLayout) {
   LogProxyAppender::append("UPPER \"Level\"", "  kept as is \r\n");
   const Texts texts = Drain();
   ASSERT_EQ(texts.size(), 5u);
-  const std::regex info(
-      "AddLogAppender\\(info\\|\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d,\\d{3} "
-      "\\[[^\\]]+\\] INFO  com\\.orv\\.sb\\.TriggerHandler - info line\n\\)");
-  EXPECT_TRUE(std::regex_match(texts[0], info)) << texts[0];
+  // Date, thread in brackets, level in five columns, logger, message.
+  const std::string head = "AddLogAppender(info|";
+  const std::string tail = "] INFO  com.orv.sb.TriggerHandler - info line\n)";
+  const size_t bracket = texts[0].find(" [");
+  ASSERT_NE(bracket, std::string::npos) << texts[0];
+  EXPECT_TRUE(HasShape(texts[0].substr(0, bracket), head + "9999-99-99 99:99:99,999"))
+      << texts[0];
+  EXPECT_GT(texts[0].find(tail), bracket + 2) << texts[0];
+  EXPECT_EQ(texts[0].substr(texts[0].size() - tail.size()), tail);
   EXPECT_NE(texts[1].find("(warn|"), std::string::npos);
   EXPECT_NE(texts[1].find("] WARN  com"), std::string::npos);
   EXPECT_NE(texts[2].find("(error|"), std::string::npos);

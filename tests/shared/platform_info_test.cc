@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstring>
 #include <list>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -138,9 +137,11 @@ TEST(PlatformInfoTest, ToJsonHasAllMembersFromMachineAndStore) {
   EXPECT_EQ(info["RAM"].asUInt(),
             static_cast<unsigned>((static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
                                    sysconf(_SC_PAGE_SIZE)) >> 20));
-  const std::regex commit("[0-9a-f]{40}");
-  EXPECT_TRUE(std::regex_match(info["clientCommitHash"].asString(), commit));
-  EXPECT_TRUE(std::regex_match(info["commonCommitHash"].asString(), commit));
+  for (const char* key : {"clientCommitHash", "commonCommitHash"}) {
+    const std::string hash = info[key].asString();
+    EXPECT_EQ(hash.size(), 40u) << key;
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << key;
+  }
   EXPECT_FALSE(info["username"].asString().empty());
 
   ASSERT_TRUE(ORVConfiguration::get()->parseJSONConfiguration(
