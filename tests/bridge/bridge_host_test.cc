@@ -35,6 +35,21 @@ bool LoggedContaining(const HostRun& run, const std::string& text) {
   return false;
 }
 
+// The log lines delivered into the page: ["LogMessage", level, line] each.
+const char kDeliveredLines[] =
+    "received.filter(function(r) { return r[0] == 'LogMessage'; })";
+
+bool HasLine(const Json::Value& delivered, const std::string& level,
+             const std::string& ending) {
+  for (const Json::Value& entry : delivered) {
+    const std::string line = entry[2].asString();
+    if (entry[1] == level && line.size() >= ending.size() &&
+        line.compare(line.size() - ending.size(), ending.size(), ending) == 0)
+      return true;
+  }
+  return false;
+}
+
 TEST(BridgeHostTest, EveryContextIsMarkedAndAsksForItsConfiguration) {
   const std::string marker =
       "var seenAtLoad = navigator.isSecureBrowser;" + std::string(kRecordingPage);
@@ -165,8 +180,7 @@ TEST(BridgeHostTest, IncomingMessagesNeedTheirExactNameAndArgumentCount) {
       Send(1, "addLogAppender", ParseJson(R"(["info", "a"])")),
       Send(1, "AddLogAppender", ParseJson(R"(["", ""])")),
       Send(1, "AddLogAppender", ParseJson(R"(["WARN \"x\"", "browser line \\ 'q'\r\n"])")),
-      Eval(1, "main", "ORV_native.emit({event: 'DoSendLogs'});"
-                      " received.filter(function(r) { return r[0] == 'LogMessage'; })")}));
+      Eval(1, "main", "ORV_native.emit({event: 'DoSendLogs'});" + std::string(kDeliveredLines))}));
   ASSERT_EQ(run.status, 0) << run.errors;
   std::vector<bool> handled;
   for (const Json::Value& sent : run.With("sent"))
@@ -175,8 +189,59 @@ TEST(BridgeHostTest, IncomingMessagesNeedTheirExactNameAndArgumentCount) {
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);
   // Lines from the browser process keep their level; only line ends are cut.
-  EXPECT_EQ(values[0], ParseJson(R"([["LogMessage", ""], ["LogMessage", "WARN \"x\""]])"))
-      << values[0];
+  EXPECT_EQ(values[0], ParseJson(R"([["LogMessage", "", ""],
+      ["LogMessage", "WARN \"x\"", "browser line \\ 'q'"]])"));
+}
+
+TEST(BridgeHostTest, QueuedLogLinesReachThePageOnDoSendLogs) {
+  const std::string send_logs = "ORV_native.emit({event: 'DoSendLogs'});";
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(), Eval(1, "main", "App = undefined;"),
+      Eval(1, "main", "ORV_native.bounce('first');"),
+      // Without App.attributes as an object the lines wait.
+      Eval(1, "main", send_logs + "App = {attributes: 1};" + send_logs + kDeliveredLines),
+      Eval(1, "main", "try { ORV_native.emit({event: 5,"
+                      " payload: '{\"secret\": \"abc\", \"groupKey\": \"xyz\"}'}) } catch (e) {}"),
+      // While the lines are written, the page logs more (bounce) and sends an
+      // event of its own; those lines wait for the next call.
+      Eval(1, "main", "App = {attributes: {}}; var reacted = false; var record = ORV.eventBridge.receiver.emit;"
+                      "ORV.eventBridge.receiver.emit = function(e) {"
+                      "  record.apply(null, arguments);"
+                      "  if (e == 'LogMessage' && !reacted) {"
+                      "    reacted = true; ORV_native.bounce('during'); ORV_native.emit({event: 'Seen'});"
+                      "  }};" + send_logs + kDeliveredLines),
+      Eval(1, "main", "received = [];" + send_logs + kDeliveredLines)}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 6u);
+  EXPECT_EQ(values[2], ParseJson("[]"));
+
+  const Json::Value& first = values[4];
+  const std::string prefix = " com.orv.sb.TriggerHandler - ";
+  EXPECT_TRUE(HasLine(first, "info", "INFO " + prefix + "In trigger aka emit(bounce)"));
+  EXPECT_TRUE(HasLine(first, "info", "INFO " + prefix +
+                                         "About to execute ORV_native.sendEvent('bounce','first');"));
+  EXPECT_TRUE(HasLine(first, "error", "ERROR" + prefix +
+                                          "Cannot understand this onEvent call with 2 arguments"));
+  EXPECT_TRUE(HasLine(first, "error", "ERROR" + prefix + "arg[0]?"));
+  EXPECT_TRUE(HasLine(first, "error", "ERROR" + prefix +
+                                          "arg[1]{\"secret\": \"***\", \"groupKey\": \"***\"}"));
+  EXPECT_FALSE(HasLine(first, "info", "sendEvent('bounce','during');"));
+  for (const Json::Value& entry : first) {
+    EXPECT_EQ(entry[2].asString().find("into execute of"), std::string::npos)
+        << "DEBUG lines are not queued";
+    EXPECT_EQ(entry[2].asString().find("abc"), std::string::npos);
+  }
+
+  const Json::Value& second = values[5];
+  EXPECT_TRUE(HasLine(second, "info", "About to execute ORV_native.sendEvent('bounce','during');"));
+  EXPECT_FALSE(HasLine(second, "info", "sendEvent('bounce','first');"));
+
+  // The page's lines were written before "DoSendLogs" went to the browser.
+  std::vector<std::string> events;
+  for (const Json::Value& args : ArgsOf(run, "event")) events.push_back(args[0].asString());
+  EXPECT_EQ(events, (std::vector<std::string>{"DoSendLogs", "DoSendLogs", "Seen",
+                                              "DoSendLogs", "DoSendLogs"}));
 }
 
 TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {

@@ -7,8 +7,10 @@ var received = [];
 var registered = 0;
 var ORV = {eventBridge: {receiver: {
   register: function(handler) { registered++; ORV.handler = handler; },
-  emit: function(evt, payload) {
-    received.push(arguments.length > 1 && payload !== undefined ? [evt, payload] : [evt]);
+  emit: function() {
+    var args = Array.prototype.slice.call(arguments);
+    while (args.length > 1 && args[args.length - 1] === undefined) args.pop();
+    received.push(args);
   }
 }}};
 var App = {attributes: {}};

@@ -11,9 +11,10 @@
 namespace orv_test {
 
 // Page script: defines ORV.eventBridge.receiver (register keeps the handler
-// in ORV.handler and counts calls in `registered`; emit records each page
-// event in `received` as [event] or [event, payload] when a payload was
-// passed) and App.attributes, so that queued log lines are delivered.
+// in ORV.handler and counts calls in `registered`; emit records the
+// arguments of each page event in `received`, trailing undefined ones left
+// out: [event], [event, payload], ["LogMessage", level, line]) and
+// App.attributes, so that queued log lines are delivered.
 extern const char kRecordingPage[];
 
 // One scenario line each.
