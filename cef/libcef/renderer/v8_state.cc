@@ -11,7 +11,7 @@ const int kStateIndex = 2;
 
 v8::Isolate* g_isolate = nullptr;
 ContextStatePtr g_pending;
-// Owns the live states; the context's embedder slot holds the raw key.
+// Owns the live states; the context's embedder slot holds the key.
 std::map<ContextState*, ContextStatePtr>& States() {
   static auto* states = new std::map<ContextState*, ContextStatePtr>();
   return *states;
@@ -24,11 +24,15 @@ void SetV8Isolate(v8::Isolate* isolate) { g_isolate = isolate; }
 
 ContextStatePtr StateForContext(v8::Local<v8::Context> context) {
   if (context.IsEmpty()) return nullptr;
+  // Held as an External: reading a slot that was never set as an aligned
+  // pointer would make V8 abort.
   if (context->GetNumberOfEmbedderDataFields() > kStateIndex) {
-    auto* raw = static_cast<ContextState*>(
-        context->GetAlignedPointerFromEmbedderData(kStateIndex));
-    auto it = States().find(raw);
-    if (raw && it != States().end()) return it->second;
+    v8::Local<v8::Value> slot = context->GetEmbedderData(kStateIndex);
+    if (slot->IsExternal()) {
+      auto it = States().find(
+          static_cast<ContextState*>(slot.As<v8::External>()->Value()));
+      if (it != States().end()) return it->second;
+    }
   }
   if (g_pending && g_pending->context.IsEmpty()) {
     g_pending->context.Reset(g_isolate, context);
@@ -45,15 +49,15 @@ ContextStatePtr CurrentState() {
 
 void AttachState(v8::Local<v8::Context> context, const ContextStatePtr& state) {
   state->context.Reset(g_isolate, context);
-  context->SetAlignedPointerInEmbedderData(kStateIndex, state.get());
+  context->SetEmbedderData(kStateIndex, v8::External::New(g_isolate, state.get()));
   States()[state.get()] = state;
 }
 
 void DetachState(const ContextStatePtr& state) {
   if (!state->context.IsEmpty()) {
     v8::HandleScope scope(g_isolate);
-    state->context.Get(g_isolate)->SetAlignedPointerInEmbedderData(kStateIndex,
-                                                                   nullptr);
+    state->context.Get(g_isolate)->SetEmbedderData(kStateIndex,
+                                                   v8::Undefined(g_isolate));
   }
   state->valid = false;
   state->context.Reset();
