@@ -80,7 +80,6 @@ class ORVConfiguration {
   static ORVConfiguration* instance;
 
   std::string configJson;
-  std::map<std::string, std::string> unusedSettings;
   Json::Value configRoot;
   log4cxx::LoggerPtr logger;
   log4cxx::FileAppenderPtr fileAppender;
