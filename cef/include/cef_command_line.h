@@ -12,7 +12,6 @@ class CefCommandLine : public virtual CefBase {
 
   // Replaces the contents with |argv|; argv[0] is the program.
   virtual void InitFromArgv(int argc, const char* const* argv) = 0;
-  virtual CefString GetProgram() = 0;
   // Switch names are given without the leading dashes.
   virtual bool HasSwitch(const CefString& name) = 0;
   // The value after '='; empty when the switch is absent or has none.

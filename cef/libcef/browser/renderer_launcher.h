@@ -34,7 +34,6 @@ class RendererProcess {
   RendererProcess& operator=(const RendererProcess&) = delete;
 
   IpcChannel* channel() { return channel_.get(); }
-  pid_t pid() const { return pid_; }
 
   // Closes the channel, which asks the renderer to end, and waits for it up
   // to |timeout_ms|; a renderer still running then is killed.

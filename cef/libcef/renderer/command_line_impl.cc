@@ -12,10 +12,6 @@ class CefCommandLineImpl : public CefCommandLine {
     for (int i = 0; i < argc; ++i) argv_.push_back(argv[i] ? argv[i] : "");
   }
 
-  CefString GetProgram() override {
-    return argv_.empty() ? CefString() : CefString(argv_[0]);
-  }
-
   bool HasSwitch(const CefString& name) override {
     std::string value;
     return Find(name.ToString(), &value);

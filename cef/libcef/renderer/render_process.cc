@@ -23,15 +23,15 @@ std::string SeverityName(int severity) {
   return "UNKNOWN";
 }
 
-// JSON.stringify(value) as the context's own JSON object computes it. On
-// success |json| holds the text, or stays null for values JSON cannot show
-// (undefined, functions); false with |error| set when stringify threw.
-bool Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value,
+// Fills |result| (a kEvalResult) with JSON.stringify(value) as the context's
+// own JSON object computes it: the text in field 0, left null for values JSON
+// cannot show (undefined, functions), or the exception in field 1 when
+// stringify threw.
+void Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value,
                IpcMessage* result) {
   context->Enter();
   CefRefPtr<CefV8Value> json = context->GetGlobal()->GetValue("JSON");
   CefRefPtr<CefV8Value> stringify = json ? json->GetValue("stringify") : nullptr;
-  bool ok = true;
   if (stringify && stringify->IsFunction()) {
     CefRefPtr<CefV8Value> text = stringify->ExecuteFunction(
         json, CefV8ValueList{value ? value : CefV8Value::CreateUndefined()});
@@ -41,11 +41,9 @@ bool Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value,
       CefRefPtr<CefV8Exception> exception = stringify->GetException();
       result->fields->SetString(
           1, exception ? exception->GetMessage() : CefString("JSON.stringify failed"));
-      ok = false;
     }
   }
   context->Exit();
-  return ok;
 }
 
 }  // namespace

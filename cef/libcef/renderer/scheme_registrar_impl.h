@@ -14,11 +14,8 @@ class CefSchemeRegistrarImpl : public CefSchemeRegistrar {
   bool AddCustomScheme(const CefString& scheme_name, bool is_standard,
                        bool is_local, bool is_display_isolated) override;
 
-  // The schemes registered so far, lower-cased.
-  const std::set<std::string>& schemes() const { return schemes_; }
-
  private:
-  std::set<std::string> schemes_;
+  std::set<std::string> schemes_;  // lower-cased
 
   IMPLEMENT_REFCOUNTING(CefSchemeRegistrarImpl);
 };
