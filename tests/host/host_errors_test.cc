@@ -130,19 +130,23 @@ TEST(HostErrors, ASilentRendererIsKilledAndNotLeftBehind) {
   EXPECT_EQ(errno, ESRCH);
 }
 
-TEST(HostErrors, ARunawayPageScriptDoesNotHangTheHost) {
-  HostOptions options;
-  options.args = {"--timeout", "1"};
-  HostRun run = RunHost(R"(
-{"do":"browser","id":1}
-{"do":"load","browser":1,"url":"http://a/","script":"for (;;) {}"}
-{"do":"eval","browser":1,"code":"'not reached'"}
-)", options);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.errors.find("line 3: the renderer did not answer"), std::string::npos)
-      << run.errors;
-  EXPECT_TRUE(run.With("eval").empty());
-  EXPECT_EQ(run.lines.back(), ParseJson(R"({"exit":137,"signal":9})"));
+TEST(HostErrors, RunawayPageScriptsDoNotHangTheHost) {
+  // Silent, and talking without end.
+  for (const char* script : {"for (;;) {}", "for (;;) { console.log('again'); }"}) {
+    SCOPED_TRACE(script);
+    HostOptions options;
+    options.args = {"--timeout", "1"};
+    HostRun run = RunHost("{\"do\":\"browser\",\"id\":1}\n"
+                          "{\"do\":\"load\",\"browser\":1,\"url\":\"http://a/\",\"script\":\"" +
+                              std::string(script) + "\"}\n"
+                          "{\"do\":\"eval\",\"browser\":1,\"code\":\"'not reached'\"}\n",
+                          options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("line 2: the renderer did not answer"), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(run.With("eval").empty());
+    EXPECT_EQ(run.lines.back(), ParseJson(R"({"exit":137,"signal":9})"));
+  }
 }
 
 TEST(HostErrors, BadCommandLinesAreUsageErrors) {

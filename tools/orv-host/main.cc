@@ -4,7 +4,9 @@
 //   orv-host [--helper PATH] [--answer-config TEXT] [--extra-info JSON]
 //            [--timeout SECONDS] SCENARIO
 //
-// SCENARIO "-" reads standard input. Exit status: 0 when every command ran
+// SCENARIO "-" reads standard input. --timeout (default 30) bounds each
+// scenario line with everything it causes; a renderer not done by then is
+// killed. Exit status: 0 when every command ran
 // and the renderer ended with 0; 1 when the renderer failed, died or hung, or
 // a command could not be carried out; 2 for a bad command line or scenario.
 

@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -132,6 +133,10 @@ class Session {
   // Sends |command| and everything it makes the host answer, one at a time,
   // until the renderer has acknowledged them all.
   Outcome Perform(const IpcMessage& command) {
+    // A deadline for the whole line, so that a page that keeps talking
+    // forever cannot hold the host any more than one that keeps silent.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(options_.timeout_ms);
     outgoing_.push_back(command);
     bool failed = false;
     bool in_flight = false;
@@ -144,8 +149,11 @@ class Session {
         if (!process_->channel()->Send(frame)) return Outcome::kDied;
         in_flight = true;
       }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return Outcome::kHung;
       std::string frame;
-      switch (process_->channel()->Receive(&frame, options_.timeout_ms)) {
+      switch (process_->channel()->Receive(&frame, static_cast<int>(left.count()))) {
         case IpcChannel::ReadStatus::kFrame: break;
         case IpcChannel::ReadStatus::kTimeout: return Outcome::kHung;
         case IpcChannel::ReadStatus::kClosed:

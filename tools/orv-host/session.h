@@ -21,7 +21,8 @@ struct SessionOptions {
   std::string config_text;
   // Handed to the renderer's OnRenderThreadCreated.
   CefRefPtr<CefListValue> extra_info;
-  // How long the renderer may stay silent while it owes an answer.
+  // How long one scenario line may take, with everything it causes; a
+  // renderer that is not done by then is killed.
   int timeout_ms = 30000;
 };
 
