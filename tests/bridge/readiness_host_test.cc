@@ -1,0 +1,187 @@
+// The readiness checks end to end, on the real folders of a temporary
+// installation, through the helper under orv-host.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/bridge/bridge_scenario.h"
+#include "tests/bridge/install_layout.h"
+
+namespace orv_test {
+namespace {
+
+const char kAddReadinessTests[] = "received = []; ORV_native.addReadinessTests('[]'); received";
+const char kGetSavedReadiness[] = "received = []; ORV_native.getSavedReadiness(); received";
+
+// The page events of each eval, in order.
+std::vector<Json::Value> Evals(const HostRun& run) {
+  std::vector<Json::Value> values;
+  for (const Json::Value& line : run.With("eval")) values.push_back(line["eval"]);
+  return values;
+}
+
+// The JSON text of the page's readiness list after the native test was
+// appended to an empty one.
+std::string FolderTestList(const InstallLayout& install, bool pass,
+                           const std::string& message) {
+  return R"([{"testName":"Folder Permissions","pass":)" +
+         std::string(pass ? "true" : "false") +
+         R"(,"className":"com.veltmarkgroup.tessary.appreadiness.test.FolderPermissionsReadinessTest",)"
+         R"("version":"1.0","required":1,"selected":0,"userInteraction":0,"client":1,)"
+         R"("installer":1,"studentLogin":1,"clientStartup":0,"text":{"description":)"
+         R"("Verifies R/W access to the following ORV TESSARY folders","detail":"Main Folder [)" +
+         install.bundle() + "] <br/>Saved Readiness Checks [" + install.saved() +
+         R"(] <br/>","message":")" + message + R"("},"id":1,"order":1}])";
+}
+
+Json::Value Event(const std::string& name, const std::string& payload) {
+  Json::Value event(Json::arrayValue);
+  event.append(name);
+  event.append(payload);
+  return event;
+}
+
+TEST(ReadinessHostTest, FolderTestCreatesTheSavedResultsFolderAndLeavesNoProbe) {
+  InstallLayout install;
+  HostRun run = install.Run(Scenario({
+      RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+      Eval(1, "main", "received = [];"
+                      " ORV_native.emit({event: 'addReadinessTests', payload: '[{}, {}, {}]'});"
+                      " ORV_native.emit({event: 'addReadinessTests', payload: '{}'});"
+                      " ORV_native.addReadinessTests('not json');"
+                      " var list = JSON.parse(received[0][1]);"
+                      " [list.length, list[3].testName, list[3].id, list[3].order,"
+                      "  received[1], received[2]]")}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  Json::Value expected(Json::arrayValue);
+  expected.append(Event("addReadinessTests",
+                        FolderTestList(install, true, "You can write to the folder(s).")));
+  EXPECT_EQ(values[0], expected);
+  // Appended after the page's own tests; anything but an array comes back
+  // untouched.
+  EXPECT_EQ(values[1], ParseJson(R"([4, "Folder Permissions", 4, 4,
+      ["addReadinessTests", "{}"], ["addReadinessTests", "not json"]])"));
+
+  EXPECT_EQ(ModeOf(install.saved()), 0777);
+  EXPECT_EQ(NamesIn(install.saved()), std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(install.bundle()), std::vector<std::string>{"Contents"});
+}
+
+TEST(ReadinessHostTest, OnlyReadingSavedResultsResetsTheFolderBits) {
+  InstallLayout install;
+  mkdir(install.saved().c_str(), 0700);
+  chmod(install.saved().c_str(), 0750);
+  HostRun before = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
+  ASSERT_EQ(before.status, 0) << before.errors;
+  EXPECT_EQ(ModeOf(install.saved()), 0750);
+
+  HostRun after = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_EQ(after.status, 0) << after.errors;
+  EXPECT_EQ(ModeOf(install.saved()), 0777);
+  Json::Value expected(Json::arrayValue);
+  expected.append(Event("getSavedReadiness", "null\n"));  // no file taken
+  EXPECT_EQ(Evals(after), std::vector<Json::Value>{expected});
+}
+
+TEST(ReadinessHostTest, AFileWhereTheFolderShouldBeIsLeftAlone) {
+  InstallLayout install;
+  WriteFile(install.saved(), "keep");
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                                      Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, false,
+                           "Folder name does not exist: [" + install.saved() + "]"));
+  EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{}"));
+  EXPECT_EQ(ReadFile(install.saved()), "keep");
+}
+
+TEST(ReadinessHostTest, SavedResultsComeBackAsOneOldStyleText) {
+  InstallLayout install;
+  const std::string& saved = install.saved();
+  mkdir(saved.c_str(), 0700);
+  WriteFile(saved + "/a.json", R"({"x": 1, "list": [1, 2.5]})");
+  WriteFile(saved + "/B.JSON", R"([true, null, "s"])");
+  WriteFile(saved + "/c.txt", R"({"ignored": true})");
+  WriteFile(saved + "/d.json", "not json");
+  WriteFile(saved + "/empty.json", "");
+  WriteFile(saved + "/h.json.bak", "{}");
+  WriteFile(saved + "/.json", "5");
+  WriteFile(saved + "/g.Json", R"("text")");
+  WriteFile(saved + "/f.json",
+            "/* saved by the browser */ {\"n\": 0.1, // a tenth\n \"s\": \"caf\\u00e9 \xC3\xA9\"}");
+  WriteFile(saved + "/ctrl.json", R"("tab	\u0001")");
+  mkdir((saved + "/e.json").c_str(), 0755);
+  WriteFile(saved + "/e.json/z.json", "1");
+  symlink("a.json", (saved + "/link.json").c_str());
+
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  // Members in byte order of the names; jsoncpp 0.5's numbers and escapes;
+  // bytes from 0x80 up as they were.
+  EXPECT_EQ(values[0][0][1].asString(),
+            "{\".json\":5,\"B.JSON\":[true,null,\"s\"],\"a.json\":{\"list\":[1,2.50],\"x\":1},"
+            "\"ctrl.json\":\"tab\\t\\u0001\",\"f.json\":{\"n\":0.10,\"s\":\"caf\xC3\xA9 \xC3\xA9\"},"
+            "\"g.Json\":\"text\",\"link.json\":{\"list\":[1,2.50],\"x\":1}}\n");
+  EXPECT_EQ(ModeOf(saved), 0777);
+}
+
+// Permission bits stop writes only for a user other than root.
+TEST(ReadinessHostTest, UnwritableFoldersFailTheTest) {
+  const struct {
+    const char* what;
+    mode_t root_mode, bundle_mode;
+    bool saved_exists;
+    bool bundle_fails;  // else the saved-results folder's message stands
+    const char* saved_text;
+  } cases[] = {
+      {"bundle unwritable", 0777, 0555, false, true, "null\n"},
+      {"saved folder cannot be made", 0555, 0777, false, false, "{}"},
+      {"both unwritable: the saved folder's message stands", 0555, 0555, false, false, "{}"},
+      {"saved folder unwritable", 0755, 0777, true, false, "null\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallLayout install;
+    std::string why_not;
+    if (!install.CanRunUnprivileged(&why_not)) GTEST_SKIP() << why_not;
+    if (c.saved_exists) {
+      mkdir(install.saved().c_str(), 0555);
+      chmod(install.saved().c_str(), 0555);
+    }
+    chmod(install.bundle().c_str(), c.bundle_mode);
+    chmod(install.root().c_str(), c.root_mode);
+    HostRun run = install.RunUnprivileged(Scenario(
+        {RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+         Eval(1, "main", kGetSavedReadiness)}));
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<Json::Value> values = Evals(run);
+    ASSERT_EQ(values.size(), 2u);
+
+    std::string message;
+    if (c.bundle_fails) {
+      message = "Unable to write to folder: [" + install.bundle() + "]";
+    } else if (c.saved_exists) {
+      message = "Unable to write to folder: [" + install.saved() + "]";
+    } else {
+      message = "Folder name does not exist: [" + install.saved() + "]";
+    }
+    EXPECT_EQ(values[0][0][1].asString(), FolderTestList(install, false, message));
+    EXPECT_EQ(values[1][0], Event("getSavedReadiness", c.saved_text));
+    if (c.bundle_fails) {
+      EXPECT_EQ(ModeOf(install.saved()), 0777);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv_test
