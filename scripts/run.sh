@@ -9,5 +9,9 @@ bash scripts/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j "$(nproc)" --target orv-host orv_helper
 demo=tools/orv-host/demo
+# The browser application saves readiness results in auditsummary beside its
+# bundle; one saved result gives the page's getSavedReadiness something to show.
+mkdir -p build/auditsummary
+cp "$demo/saved-readiness.json" build/auditsummary/
 echo "=== ORVTessary Helper under orv-host: $demo/demo.jsonl" >&2
 build/tools/orv-host/orv-host --answer-config "$(cat "$demo/config.json")" "$demo/demo.jsonl"
