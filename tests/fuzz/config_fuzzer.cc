@@ -31,14 +31,17 @@ bool OccursOnce(const std::string& text, const std::string& part) {
   return first != std::string::npos && first == text.rfind(part);
 }
 
-// A top-level "secret" string that no other log text can contain by chance:
-// letters and digits, with a letter that no number or hexadecimal thread id
-// holds, found once in the raw text and once among the decoded names and
-// values.
-std::string RecognisableSecret(const std::string& text, const Json::Value& root) {
-  if (!root.isObject() || !root.isMember("secret") || !root["secret"].isString())
+// A secret string (top-level "secret", or "groupKey" in "config") that no
+// other log text can contain by chance: letters and digits, with a letter
+// that no number or hexadecimal thread id holds, found once in the raw text
+// and once among the decoded names and values.
+std::string RecognisableSecret(const std::string& text, const Json::Value& root,
+                               const char* parent, const char* key) {
+  if (!root.isObject()) return "";
+  const Json::Value& holder = *parent ? root[parent] : root;
+  if (!holder.isObject() || !holder.isMember(key) || !holder[key].isString())
     return "";
-  const std::string value = root["secret"].asString();
+  const std::string value = holder[key].asString();
   if (value.size() < 4 || !IsAlnum(value)) return "";
   if (value.find_first_of("ghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ") ==
       std::string::npos)
@@ -68,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string masked = MaskConfigurationText(text);
   if (!valid) Check(!applied && !parsed, "broken text applied");
 
-  const std::string secret = RecognisableSecret(text, root);
-  if (!secret.empty()) {
+  for (const std::string& secret : {RecognisableSecret(text, root, "", "secret"),
+                                    RecognisableSecret(text, root, "config", "groupKey")}) {
+    if (secret.empty()) continue;
     Check(masked.find(secret) == std::string::npos, "secret in masked text");
     for (const auto& line : capture.lines())
       Check(line.message.find(secret) == std::string::npos, "secret in log line");
