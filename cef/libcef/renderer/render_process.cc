@@ -12,7 +12,7 @@
 namespace cef_internal {
 namespace {
 
-// The scenario-independent name of the main frame on the channel.
+// The main frame's name on the channel; sub-frames have non-empty names.
 const char kMainFrameName[] = "";
 
 // CEF's names for log severities: "INFO", ..., "VERBOSE2" for VLOG(2).
