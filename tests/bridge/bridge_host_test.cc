@@ -61,7 +61,7 @@ TEST(BridgeHostTest, EveryContextIsMarkedAndAsksForItsConfiguration) {
       // Reload: new documents, new contexts.
       Load(1, "main", marker), Load(1, "left", marker), Load(1, "right", marker),
       Eval(1, "main", check), Eval(1, "right", check)}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   EXPECT_EQ(run.With("msg", "GetORVConfiguration").size(), 6u);
   for (const Json::Value& value : Evals(run))
     EXPECT_EQ(value, ParseJson(R"([true, true, "object"])"));
@@ -79,7 +79,7 @@ TEST(BridgeHostTest, InitializeRegistersEmitOnceTheBridgeExists) {
                       " ORV.handler === ORV_native.emit]"),
       // The application calls the handler as a plain function.
       Eval(1, "main", "var h = ORV.handler; h({event: 'Plain', payload: 'p'})")}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 5u);
   EXPECT_EQ(values[0], false);
@@ -104,7 +104,7 @@ TEST(BridgeHostTest, EmitDispatchesEachRequest) {
       Eval(1, "main", "ORV_native.emit({event: 5, payload: 'p'})"),
       Eval(1, "main", "received = []; ORV_native.parseSecurityDetails({})"),
       Eval(1, "main", "received")}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 10u);
   EXPECT_EQ(values[0], ParseJson(R"(["PlatformInfoResponse", true, 33, "SecureClientVersion.Mac"])"));
@@ -148,7 +148,7 @@ TEST(BridgeHostTest, ConfigurationIsAppliedFromEachSource) {
       Send(1, "SetORVConfiguration", ParseJson(R"(["also not json"])")),
       Send(1, "SetORVConfiguration", ParseJson(R"(["{\"deviceId\": \"dev2\"}"])")),
       Eval(1, "main", details)}), options);
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 8u);
   EXPECT_EQ(values[0], ParseJson(R"(["", "D1", "dev"])"));
@@ -181,7 +181,7 @@ TEST(BridgeHostTest, IncomingMessagesNeedTheirExactNameAndArgumentCount) {
       Send(1, "AddLogAppender", ParseJson(R"(["", ""])")),
       Send(1, "AddLogAppender", ParseJson(R"(["WARN \"x\"", "browser line \\ 'q'\r\n"])")),
       Eval(1, "main", "ORV_native.emit({event: 'DoSendLogs'});" + std::string(kDeliveredLines))}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   std::vector<bool> handled;
   for (const Json::Value& sent : run.With("sent"))
     if (sent["sent"] != "GetORVConfiguration") handled.push_back(sent["handled"].asBool());
@@ -211,7 +211,7 @@ TEST(BridgeHostTest, QueuedLogLinesReachThePageOnDoSendLogs) {
                       "    reacted = true; ORV_native.bounce('during'); ORV_native.emit({event: 'Seen'});"
                       "  }};" + send_logs + kDeliveredLines),
       Eval(1, "main", "received = [];" + send_logs + kDeliveredLines)}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 6u);
   EXPECT_EQ(values[2], ParseJson("[]"));
@@ -251,7 +251,7 @@ TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {
       Eval(1, "child", "ORV_native.bounce(" + Json::valueToQuotedString(text.c_str()) + ")"),
       Eval(1, "child", "ORV_native.bounce(5); ORV_native.bounce(''); ORV_native.bounce();"),
       Eval(1, "main", "received"), Eval(1, "child", "received")}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 4u);
   Json::Value expected = ParseJson(R"([["bounce"], ["bounce"], ["bounce"], ["bounce"]])");
@@ -266,14 +266,13 @@ TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
       Eval(1, "main", "ORV_native.quit(3); ORV_native.quit(); ORV_native.quit('bye')"),
       Eval(1, "main", "var loop = [1]; loop.push(loop); ORV_native.quit(loop);"
                       " ORV_native.emit({event: 'Loop', payload: loop})")}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> expected_quits = {
       ParseJson("[3]"), ParseJson("[null]"), ParseJson(R"(["bye"])"),
       ParseJson("[[1, null]]")};
   EXPECT_EQ(ArgsOf(run, "quit"), expected_quits);
   EXPECT_EQ(ArgsOf(run, "event"),
             std::vector<Json::Value>{ParseJson(R"(["Loop", [1, null]])")});
-  EXPECT_EQ(run.With("exit")[0]["exit"], 0);
 }
 
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
@@ -288,7 +287,7 @@ TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
                " ORV_native.emit({event: 'Other', payload: 'p'}), emitted]"),
       RecordingBrowser(),
       Eval(1, "main", "var d = ORV_native.getPlatformInfo(); [d.deviceId, d.schoolName]")}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(values[1], ParseJson(R"([null, null, true, null, ["SecurityDetailsUIT"]])"));

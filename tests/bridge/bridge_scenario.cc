@@ -79,4 +79,9 @@ std::string RecordingBrowser() {
   return Browser(1) + "\n" + Load(1, "main", kRecordingPage);
 }
 
+bool RanCleanly(const HostRun& run) {
+  const std::vector<Json::Value> exits = run.With("exit");
+  return run.status == 0 && exits.size() == 1 && exits[0]["exit"] == 0;
+}
+
 }  // namespace orv_test

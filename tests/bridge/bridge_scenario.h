@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/host_runner.h"
+
 namespace orv_test {
 
 // Page script: defines ORV.eventBridge.receiver (register keeps the handler
@@ -29,6 +31,10 @@ std::string Scenario(const std::vector<std::string>& lines);
 
 // Browser 1 with kRecordingPage in its main frame.
 std::string RecordingBrowser();
+
+// True when orv-host succeeded and the renderer ended with exit code 0 (a
+// renderer that crashed or, under the sanitizers, reported a fault did not).
+bool RanCleanly(const HostRun& run);
 
 }  // namespace orv_test
 

@@ -55,7 +55,7 @@ TEST(ReadinessHostTest, FolderTestCreatesTheSavedResultsFolderAndLeavesNoProbe) 
                       " var list = JSON.parse(received[0][1]);"
                       " [list.length, list[3].testName, list[3].id, list[3].order,"
                       "  received[1], received[2]]")}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
   Json::Value expected(Json::arrayValue);
@@ -77,11 +77,11 @@ TEST(ReadinessHostTest, OnlyReadingSavedResultsResetsTheFolderBits) {
   mkdir(install.saved().c_str(), 0700);
   chmod(install.saved().c_str(), 0750);
   HostRun before = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
-  ASSERT_EQ(before.status, 0) << before.errors;
+  ASSERT_TRUE(RanCleanly(before)) << before.errors;
   EXPECT_EQ(ModeOf(install.saved()), 0750);
 
   HostRun after = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
-  ASSERT_EQ(after.status, 0) << after.errors;
+  ASSERT_TRUE(RanCleanly(after)) << after.errors;
   EXPECT_EQ(ModeOf(install.saved()), 0777);
   Json::Value expected(Json::arrayValue);
   expected.append(Event("getSavedReadiness", "null\n"));  // no file taken
@@ -93,7 +93,7 @@ TEST(ReadinessHostTest, AFileWhereTheFolderShouldBeIsLeftAlone) {
   WriteFile(install.saved(), "keep");
   HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
                                       Eval(1, "main", kGetSavedReadiness)}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0][0][1].asString(),
@@ -123,7 +123,7 @@ TEST(ReadinessHostTest, SavedResultsComeBackAsOneOldStyleText) {
   symlink("a.json", (saved + "/link.json").c_str());
 
   HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
-  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);
   // Members in byte order of the names; jsoncpp 0.5's numbers and escapes;
@@ -163,7 +163,7 @@ TEST(ReadinessHostTest, UnwritableFoldersFailTheTest) {
     HostRun run = install.RunUnprivileged(Scenario(
         {RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
          Eval(1, "main", kGetSavedReadiness)}));
-    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(RanCleanly(run)) << run.errors;
     const std::vector<Json::Value> values = Evals(run);
     ASSERT_EQ(values.size(), 2u);
 
