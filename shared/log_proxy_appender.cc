@@ -46,7 +46,7 @@ LogProxyAppender::~LogProxyAppender() = default;
 
 void LogProxyAppender::Enqueue(std::string level, std::string line) {
   std::lock_guard<std::mutex> lock(pendingLogsMutex);
-  if (pendingLogs.size() >= kMaxPendingLogs) pendingLogs.erase(pendingLogs.begin());
+  if (pendingLogs.size() >= kMaxPendingLogs) pendingLogs.pop_front();
   pendingLogs.emplace_back(std::move(level), std::move(line));
 }
 

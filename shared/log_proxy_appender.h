@@ -10,6 +10,7 @@
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/spi/loggingevent.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -68,7 +69,9 @@ class LogProxyAppender : public AppenderSkeleton {
               helpers::Pool& pool) override;
 
  private:
-  typedef std::vector<std::pair<std::string, std::string>> PendingLogs;
+  // A deque: once the queue is full, dropping the oldest pair for each new
+  // one costs the same as adding it.
+  typedef std::deque<std::pair<std::string, std::string>> PendingLogs;
 
   // Adds a pair at the end, dropping the oldest beyond kMaxPendingLogs.
   void Enqueue(std::string level, std::string line);

@@ -1,5 +1,7 @@
 #include "shared/string_util.h"
 
+#include <array>
+
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/find_format.hpp>
 #include <boost/algorithm/string/finder.hpp>
@@ -16,9 +18,16 @@ std::string ToLower(const std::string& text) {
 }
 
 std::string character_escaper::Escape(char c) {
-  return (boost::format("\\x%02x") % static_cast<int>(
-                                         static_cast<unsigned char>(c)))
-      .str();
+  // Boost Format parses its format text and builds a stream on every use,
+  // which made escaping a long text many times slower than copying it: each
+  // of the 256 escapes is formatted once, on first use.
+  static const std::array<std::string, 256> kEscapes = [] {
+    std::array<std::string, 256> escapes;
+    for (int code = 0; code < 256; ++code)
+      escapes[code] = (boost::format("\\x%02x") % code).str();
+    return escapes;
+  }();
+  return kEscapes[static_cast<unsigned char>(c)];
 }
 
 std::string EscapeString(const std::string& text) {
