@@ -278,6 +278,7 @@ void TriggerHandler::addReadinessTests(CefRefPtr<CefV8Value>& tests) {
   const std::vector<CefRefPtr<CefV8Value>> native_tests = {
       ORVReadinessTests::CanWriteFolder()};
   for (const CefRefPtr<CefV8Value>& test : native_tests) {
+    if (!test) continue;  // no V8 object could be made
     const int position = tests->GetArrayLength() + 1;
     test->SetValue("id", CefV8Value::CreateInt(position),
                    V8_PROPERTY_ATTRIBUTE_NONE);

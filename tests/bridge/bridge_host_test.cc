@@ -88,6 +88,25 @@ TEST(BridgeHostTest, InitializeRegistersEmitOnceTheBridgeExists) {
   EXPECT_EQ(ArgsOf(run, "event"), std::vector<Json::Value>{ParseJson(R"(["Plain", "p"])")});
 }
 
+TEST(BridgeHostTest, SendEventNeedsTheApplicationsBridge) {
+  const std::string send = "ORV_native.sendEvent('e', 'p'); 'sent'";
+  HostRun run = RunHost(Scenario({
+      Browser(1), Load(1, "main", "var ORV;"), Eval(1, "main", send),
+      Eval(1, "main", "ORV = null;" + send), Eval(1, "main", "ORV = {};" + send),
+      Eval(1, "main", "ORV = {eventBridge: {}};" + send),
+      Eval(1, "main", "ORV = {eventBridge: {receiver: {emit: 1}}};" + send),
+      Eval(1, "main", "var got; ORV = {eventBridge: {receiver: {emit: function(e, p) {"
+                      " got = [e, p]; }}}};" + send + "; got")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> lines = run.With("eval");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0]["eval"], "sent");  // no bridge: nothing happens
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_THAT(lines[i]["exception"].asString(), HasSubstr("TypeError")) << i;
+  EXPECT_EQ(lines[4]["eval"], "sent");  // emit is not a function
+  EXPECT_EQ(lines[5]["eval"], ParseJson(R"(["e", "p"])"));
+}
+
 TEST(BridgeHostTest, EmitDispatchesEachRequest) {
   HostRun run = RunHost(Scenario({
       RecordingBrowser(),
@@ -265,14 +284,26 @@ TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
       RecordingBrowser(),
       Eval(1, "main", "ORV_native.quit(3); ORV_native.quit(); ORV_native.quit('bye')"),
       Eval(1, "main", "var loop = [1]; loop.push(loop); ORV_native.quit(loop);"
-                      " ORV_native.emit({event: 'Loop', payload: loop})")}));
+                      " ORV_native.emit({event: 'Loop', payload: loop})"),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});"
+                      " received.map(function(r) { return r[2]; })")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 3u);
+  ASSERT_EQ(values[2].size(), 4u);  // one INFO line per quit
+  for (const Json::Value& line : values[2]) {
+    EXPECT_THAT(line.asString(),
+                ::testing::ContainsRegex(" INFO  com\\.orv\\.sb\\.TriggerHandler - handling command "
+                                         "to quit message loop per orders in process "
+                                         "[0-9]+, thread=[0-9a-f]+$"));
+  }
   const std::vector<Json::Value> expected_quits = {
       ParseJson("[3]"), ParseJson("[null]"), ParseJson(R"(["bye"])"),
       ParseJson("[[1, null]]")};
   EXPECT_EQ(ArgsOf(run, "quit"), expected_quits);
-  EXPECT_EQ(ArgsOf(run, "event"),
-            std::vector<Json::Value>{ParseJson(R"(["Loop", [1, null]])")});
+  const std::vector<Json::Value> expected_events = {
+      ParseJson(R"(["Loop", [1, null]])"), ParseJson(R"(["DoSendLogs", null])")};
+  EXPECT_EQ(ArgsOf(run, "event"), expected_events);
 }
 
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
