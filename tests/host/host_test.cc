@@ -1,4 +1,5 @@
-// What the host does when the scenario or the renderer goes wrong: clear
+// The host's inputs, and what it does when the scenario or the renderer goes
+// wrong: clear
 // errors, a transcript that ends with the renderer's exit, no hang and no
 // renderer left behind.
 #include <signal.h>
@@ -53,7 +54,7 @@ TEST(HostErrors, BadScenarioLinesAreNamedAndNothingRuns) {
   }
 }
 
-TEST(HostErrors, ScriptFilesAreReadBesideTheScenario) {
+TEST(Host, ScriptFilesAreReadBesideTheScenario) {
   HostOptions options;
   options.files["page.js"] = "var fromFile = 'yes';";
   HostRun run = RunHost(R"(
@@ -63,6 +64,15 @@ TEST(HostErrors, ScriptFilesAreReadBesideTheScenario) {
 )", options);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("eval")[0], ParseJson(R"({"eval":"yes"})"));
+}
+
+TEST(Host, AScenarioCanComeFromStandardInput) {
+  std::string out, err;
+  const std::string command = "printf '%s\\n' '{\"do\":\"detached\",\"code\":\"6 * 7\"}' | '" +
+                              orv_test::HostPath() + "' --helper '" + orv_test::HelperPath() +
+                              "' -";
+  EXPECT_EQ(orv_test::RunProgram("/bin/sh", {"-c", command}, &out, &err), 0) << err;
+  EXPECT_EQ(out, "{\"eval\":42}\n{\"exit\":0}\n");
 }
 
 // A stand-in renderer program made of a shell script.
