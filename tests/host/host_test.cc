@@ -1,7 +1,6 @@
 // The host's inputs, and what it does when the scenario or the renderer goes
-// wrong: clear
-// errors, a transcript that ends with the renderer's exit, no hang and no
-// renderer left behind.
+// wrong: clear errors, a transcript that ends with the renderer's exit, no
+// hang and no renderer left behind.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
