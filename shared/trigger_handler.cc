@@ -2,7 +2,7 @@
 
 #include <json/value.h>
 
-#include <ios>
+#include <cstdio>
 #include <vector>
 
 #include "compat/json/json_compat.h"
@@ -42,6 +42,14 @@ CefRefPtr<CefBrowser> CurrentBrowser() {
 }
 
 const void* Address(const void* object) { return object; }
+
+// The calling thread's id in lower-case hexadecimal. Formatted apart: log4cxx
+// reuses one stream per thread, so a std::hex would stick to later lines.
+std::string ThreadIdText() {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%x", ORVHelpers::getThreadId());
+  return text;
+}
 
 // Sizes the message's argument list to the arguments and converts each into
 // its entry; an argument the conversion refuses is logged and stays null.
@@ -203,8 +211,8 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments,
 
 bool TriggerHandler::Quit(const CefV8ValueList& arguments) {
   LOG4CXX_INFO(logger, "handling command to quit message loop per orders in process "
-                           << ORVHelpers::getPid() << ", thread=" << std::hex
-                           << ORVHelpers::getThreadId());
+                           << ORVHelpers::getPid() << ", thread="
+                           << ThreadIdText());
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) return false;
 
@@ -256,8 +264,8 @@ bool TriggerHandler::trigger(std::string eventName, std::string payload) {
 
 void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
   LOG4CXX_DEBUG(logger, "Filling in platform info, pid="
-                            << ORVHelpers::getPid() << ", thread=" << std::hex
-                            << ORVHelpers::getThreadId());
+                            << ORVHelpers::getPid() << ", thread="
+                            << ThreadIdText());
   const Json::Value info = platform_info::toJSON();
   // Member names come in the JSON library's (byte) order.
   for (const std::string& key : info.getMemberNames()) {

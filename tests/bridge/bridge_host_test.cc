@@ -280,22 +280,35 @@ TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {
 }
 
 TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
+  HostOptions options;
+  options.args = {"--answer-config", "{}"};  // its log line names the renderer's pid
   HostRun run = RunHost(Scenario({
       RecordingBrowser(),
       Eval(1, "main", "ORV_native.quit(3); ORV_native.quit(); ORV_native.quit('bye')"),
       Eval(1, "main", "var loop = [1]; loop.push(loop); ORV_native.quit(loop);"
                       " ORV_native.emit({event: 'Loop', payload: loop})"),
       Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});"
-                      " received.map(function(r) { return r[2]; })")}));
+                      " received.map(function(r) { return r[2]; })")}), options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  std::string pid;
+  for (const Json::Value& line : run.With("log")) {
+    const std::string text = line["log"].asString();
+    const std::string label = "Read ORV configuration, pid=";
+    const size_t at = text.find(label);
+    if (at == std::string::npos) continue;
+    const size_t start = at + label.size();
+    pid = text.substr(start, text.find(',', start) - start);
+  }
+  ASSERT_FALSE(pid.empty());
+
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 3u);
-  ASSERT_EQ(values[2].size(), 4u);  // one INFO line per quit
+  ASSERT_EQ(values[2].size(), 4u);  // one INFO line per quit, pid in decimal
   for (const Json::Value& line : values[2]) {
     EXPECT_THAT(line.asString(),
                 ::testing::ContainsRegex(" INFO  com\\.orv\\.sb\\.TriggerHandler - handling command "
-                                         "to quit message loop per orders in process "
-                                         "[0-9]+, thread=[0-9a-f]+$"));
+                                         "to quit message loop per orders in process " +
+                                         pid + ", thread=[0-9a-f]+$"));
   }
   const std::vector<Json::Value> expected_quits = {
       ParseJson("[3]"), ParseJson("[null]"), ParseJson(R"(["bye"])"),
