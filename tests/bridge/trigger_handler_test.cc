@@ -16,7 +16,7 @@
 
 #include "include/cef_process_message.h"
 #include "shared/orv_configuration.h"
-#include "tests/bridge/fake_browser.h"
+#include "tests/support/fake_browser.h"
 #include "tests/bridge/v8_test_context.h"
 
 namespace {
@@ -155,8 +155,8 @@ TEST_F(TriggerHandlerTest, UpdateConfigIsLoggedMaskedAppliedAndForwarded) {
 
   EXPECT_EQ(ORVConfiguration::get()->GetConfig("deviceId"), "dev-7");
   ASSERT_EQ(browser->sent.size(), 1u);
-  EXPECT_EQ(browser->sent[0]->GetName().ToString(), "event");
-  CefRefPtr<CefListValue> args = browser->sent[0]->GetArgumentList();
+  EXPECT_EQ(browser->sent[0].message->GetName().ToString(), "event");
+  CefRefPtr<CefListValue> args = browser->sent[0].message->GetArgumentList();
   ASSERT_EQ(args->GetSize(), 2u);
   EXPECT_EQ(args->GetString(0).ToString(), "UpdateConfig");
   EXPECT_EQ(args->GetString(1).ToString(), text);

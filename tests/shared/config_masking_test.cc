@@ -5,9 +5,11 @@
 #include "libcef/common/logging_internal.h"
 #include "shared/log_proxy_appender.h"
 #include "shared/orv_configuration.h"
-#include "tests/shared/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
 namespace {
+
+using orv_test::FakeBrowser;
 
 TEST(ConfigMaskingTest, MasksBothKeysAnywhereInAnyText) {
   const struct {

@@ -8,11 +8,12 @@
 
 #include "compat/json/json_compat.h"
 #include "shared/orv_configuration.h"
-#include "tests/shared/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
 namespace {
 
 using log4cxx::LogProxyAppender;
+using orv_test::FakeBrowser;
 using Texts = std::vector<std::string>;
 
 // True when |text| has the shape of |pattern|, where '9' stands for a digit.
@@ -167,9 +168,9 @@ class WriteJavascriptTest : public LogProxyAppenderTest {
     LogProxyAppenderTest::SetUp();
     cef_internal::V8Initialize("shared_tests");
     browser_ = new FakeBrowser;
-    context_ = cef_internal::V8CreateContext(browser_.get(), browser_->main_frame.get());
+    context_ = cef_internal::V8CreateContext(browser_.get(), browser_->main_frame().get());
     ASSERT_TRUE(context_);
-    browser_->main_frame->run_in = context_;
+    browser_->main_frame()->run_in = context_;
     Run("var received = [];"
         "var ORV = {eventBridge: {receiver: {emit: function(name, level, line) {"
         "  received.push([name, level, line]); }}}};");
@@ -202,7 +203,7 @@ class WriteJavascriptTest : public LogProxyAppenderTest {
 
 TEST_F(WriteJavascriptTest, WaitsForAppAndAttributes) {
   LogProxyAppender::writeJavascript(context_);
-  EXPECT_TRUE(browser_->main_frame->scripts.empty());  // empty queue, no App
+  EXPECT_TRUE(browser_->main_frame()->scripts.empty());  // empty queue, no App
 
   LogProxyAppender::append("info", "one");
   LogProxyAppender::append("warn", "two");
@@ -211,12 +212,12 @@ TEST_F(WriteJavascriptTest, WaitsForAppAndAttributes) {
   for (const char* page : pages) {
     if (*page) Run(page);
     LogProxyAppender::writeJavascript(context_);
-    EXPECT_TRUE(browser_->main_frame->scripts.empty()) << page;
+    EXPECT_TRUE(browser_->main_frame()->scripts.empty()) << page;
   }
   LogProxyAppender::writeJavascript(nullptr);
   Run("App = {attributes: {}};");
   LogProxyAppender::writeJavascript(context_);
-  EXPECT_EQ(browser_->main_frame->scripts,
+  EXPECT_EQ(browser_->main_frame()->scripts,
             (Texts{"ORV.eventBridge.receiver.emit('LogMessage', \"info\", \"one\");",
                    "ORV.eventBridge.receiver.emit('LogMessage', \"warn\", \"two\");"}));
   EXPECT_EQ(json_compat::FastWrite(Received()),
@@ -240,7 +241,7 @@ TEST_F(WriteJavascriptTest, TrimsLineEndsAndEscapesForThePage) {
   };
   for (const auto& c : cases) LogProxyAppender::append(c.level, c.line);
   LogProxyAppender::writeJavascript(context_);
-  const auto& scripts = browser_->main_frame->scripts;
+  const auto& scripts = browser_->main_frame()->scripts;
   ASSERT_EQ(scripts.size(), 5u);
   EXPECT_EQ(scripts[1], "ORV.eventBridge.receiver.emit('LogMessage', \"info\", \"tab\\x09\");");
   EXPECT_EQ(scripts[3],

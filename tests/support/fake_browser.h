@@ -1,13 +1,18 @@
-// A browser with one main frame that records what the code under test sends
-// and runs, for in-process tests of the bridge's native side.
-#ifndef TESTS_BRIDGE_FAKE_BROWSER_H_
-#define TESTS_BRIDGE_FAKE_BROWSER_H_
+// A browser with one main frame, standing in for a renderer's browser in
+// in-process tests: it records the process messages sent through it and the
+// scripts run in its main frame, and can run those scripts in a real V8
+// context.
+#ifndef TESTS_SUPPORT_FAKE_BROWSER_H_
+#define TESTS_SUPPORT_FAKE_BROWSER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "include/cef_browser.h"
 #include "include/cef_frame.h"
+#include "include/cef_v8.h"
+#include "libcef/renderer/v8_runtime.h"
 
 namespace orv_test {
 
@@ -18,20 +23,25 @@ class FakeFrame : public CefFrame {
   explicit FakeFrame(FakeBrowser* browser) : browser_(browser) {}
 
   std::vector<std::string> scripts;  // every script run, in order
+  CefRefPtr<CefV8Context> run_in;    // when set, scripts also run there
 
   bool IsValid() override { return true; }
-  void ExecuteJavaScript(const CefString& code, const CefString& /*url*/,
-                         int /*start_line*/) override {
+  void ExecuteJavaScript(const CefString& code, const CefString& script_url,
+                         int start_line) override {
     scripts.push_back(code.ToString());
+    if (run_in) {
+      cef_internal::V8ExecuteScript(run_in, code.ToString(),
+                                    script_url.ToString(), start_line);
+    }
   }
   bool IsMain() override { return true; }
   bool IsFocused() override { return true; }
   CefString GetName() override { return CefString(); }
   int64 GetIdentifier() override { return 1; }
   CefRefPtr<CefFrame> GetParent() override { return nullptr; }
-  CefString GetURL() override { return "http://fake/"; }
+  CefString GetURL() override { return "https://page.example/"; }
   CefRefPtr<CefBrowser> GetBrowser() override;
-  CefRefPtr<CefV8Context> GetV8Context() override { return nullptr; }
+  CefRefPtr<CefV8Context> GetV8Context() override { return run_in; }
 
  private:
   FakeBrowser* browser_;  // owns this frame
@@ -40,11 +50,31 @@ class FakeFrame : public CefFrame {
 
 class FakeBrowser : public CefBrowser {
  public:
+  struct Sent {
+    cef_process_id_t target;
+    CefRefPtr<CefProcessMessage> message;
+  };
+
   FakeBrowser() : main_frame_(new FakeFrame(this)) {}
 
-  std::vector<CefRefPtr<CefProcessMessage>> sent;  // every message, in order
+  std::vector<Sent> sent;          // every message, in order
+  std::function<void()> on_send;   // runs inside each SendProcessMessage
 
   CefRefPtr<FakeFrame> main_frame() { return main_frame_; }
+
+  // "name(arg0|arg1)" for each message sent, in order; string arguments only.
+  std::vector<std::string> SentTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& s : sent) {
+      auto args = s.message->GetArgumentList();
+      std::string text = s.message->GetName().ToString() + "(";
+      for (size_t i = 0; i < args->GetSize(); ++i) {
+        text += (i ? "|" : "") + args->GetString(i).ToString();
+      }
+      texts.push_back(text + ")");
+    }
+    return texts;
+  }
 
   int GetIdentifier() override { return 1; }
   bool IsSame(CefRefPtr<CefBrowser> that) override { return that.get() == this; }
@@ -61,9 +91,10 @@ class FakeBrowser : public CefBrowser {
     identifiers = {1};
   }
   void GetFrameNames(std::vector<CefString>& names) override { names = {""}; }
-  bool SendProcessMessage(cef_process_id_t /*target*/,
+  bool SendProcessMessage(cef_process_id_t target,
                           CefRefPtr<CefProcessMessage> message) override {
-    sent.push_back(message);
+    sent.push_back({target, message});
+    if (on_send) on_send();
     return true;
   }
 
@@ -76,4 +107,4 @@ inline CefRefPtr<CefBrowser> FakeFrame::GetBrowser() { return browser_; }
 
 }  // namespace orv_test
 
-#endif  // TESTS_BRIDGE_FAKE_BROWSER_H_
+#endif  // TESTS_SUPPORT_FAKE_BROWSER_H_
