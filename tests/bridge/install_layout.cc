@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace fs = boost::filesystem;
 
@@ -27,22 +26,6 @@ void MakeFolders(const std::string& top, const std::string& path, mode_t mode) {
   fs::create_directories(path);
   for (fs::path p = path; p.string().size() >= top.size(); p = p.parent_path())
     chmod(p.c_str(), mode);
-}
-
-HostRun ParseRun(int status, const std::string& out, const std::string& err) {
-  HostRun run;
-  run.status = status;
-  run.errors = err;
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    Json::Value value = ParseJson(line);
-    if (value.isObject())
-      run.lines.push_back(value);
-    else
-      run.unparsed.push_back(line);
-  }
-  return run;
 }
 
 }  // namespace
@@ -112,7 +95,7 @@ HostRun InstallLayout::RunUnprivileged(const std::string& scenario) const {
   }
   std::string out, err;
   const int status = RunProgram(program, args, &out, &err);
-  return ParseRun(status, out, err);
+  return ParseHostRun(status, out, err);
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

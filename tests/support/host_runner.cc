@@ -136,17 +136,10 @@ Json::Value ParseJson(const std::string& text) {
   return value;
 }
 
-HostRun RunHost(const std::string& scenario, const HostOptions& options) {
-  TempFolder folder;
-  for (const auto& file : options.files) folder.Write(file.first, file.second);
-  // A later --helper in |options.args| overrides this one.
-  std::vector<std::string> args = {"--helper", HelperPath()};
-  args.insert(args.end(), options.args.begin(), options.args.end());
-  args.push_back(folder.Write("scenario.jsonl", scenario));
-
+HostRun ParseHostRun(int status, const std::string& out, const std::string& err) {
   HostRun run;
-  std::string out;
-  run.status = RunProgram(HostPath(), args, &out, &run.errors);
+  run.status = status;
+  run.errors = err;
   std::istringstream lines(out);
   std::string line;
   while (std::getline(lines, line)) {
@@ -157,6 +150,19 @@ HostRun RunHost(const std::string& scenario, const HostOptions& options) {
       run.unparsed.push_back(line);
   }
   return run;
+}
+
+HostRun RunHost(const std::string& scenario, const HostOptions& options) {
+  TempFolder folder;
+  for (const auto& file : options.files) folder.Write(file.first, file.second);
+  // A later --helper in |options.args| overrides this one.
+  std::vector<std::string> args = {"--helper", HelperPath()};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  args.push_back(folder.Write("scenario.jsonl", scenario));
+
+  std::string out, err;
+  const int status = RunProgram(HostPath(), args, &out, &err);
+  return ParseHostRun(status, out, err);
 }
 
 }  // namespace orv_test

@@ -44,6 +44,10 @@ struct HostRun {
 // on it with the built helper and waits for it. The folder is removed after.
 HostRun RunHost(const std::string& scenario, const HostOptions& options = {});
 
+// The run that orv-host's exit |status|, its standard output |out| (the
+// transcript) and its standard error |err| describe.
+HostRun ParseHostRun(int status, const std::string& out, const std::string& err);
+
 // Runs |program| with |args| and returns its exit status (-1 when killed),
 // filling |out| and |err| with what it wrote.
 int RunProgram(const std::string& program, const std::vector<std::string>& args,
