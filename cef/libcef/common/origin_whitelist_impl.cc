@@ -19,12 +19,16 @@ Whitelist& GetWhitelist() {
   return *whitelist;
 }
 
-CrossOriginWhitelistEntry MakeEntry(const CefString& source_origin,
-                                    const CefString& target_protocol,
-                                    const CefString& target_domain,
-                                    bool allow_target_subdomains) {
-  return {source_origin.ToString(), target_protocol.ToString(),
-          target_domain.ToString(), allow_target_subdomains};
+// The entry the arguments name. False when |source_origin| is not a URL.
+bool MakeEntry(const CefString& source_origin, const CefString& target_protocol,
+               const CefString& target_domain, bool allow_target_subdomains,
+               CrossOriginWhitelistEntry* entry) {
+  CefURLParts parts;
+  if (source_origin.ToString().empty() || !CefParseURL(source_origin, parts))
+    return false;
+  *entry = {source_origin.ToString(), target_protocol.ToString(),
+            target_domain.ToString(), allow_target_subdomains};
+  return true;
 }
 
 }  // namespace
@@ -41,11 +45,10 @@ bool CefAddCrossOriginWhitelistEntry(const CefString& source_origin,
                                      const CefString& target_protocol,
                                      const CefString& target_domain,
                                      bool allow_target_subdomains) {
-  CefURLParts parts;
-  if (source_origin.ToString().empty() || !CefParseURL(source_origin, parts))
+  cef_internal::CrossOriginWhitelistEntry entry;
+  if (!cef_internal::MakeEntry(source_origin, target_protocol, target_domain,
+                               allow_target_subdomains, &entry))
     return false;
-  auto entry = cef_internal::MakeEntry(source_origin, target_protocol,
-                                       target_domain, allow_target_subdomains);
   auto& whitelist = cef_internal::GetWhitelist();
   std::lock_guard<std::mutex> lock(whitelist.mutex);
   auto& entries = whitelist.entries;
@@ -59,11 +62,10 @@ bool CefRemoveCrossOriginWhitelistEntry(const CefString& source_origin,
                                         const CefString& target_protocol,
                                         const CefString& target_domain,
                                         bool allow_target_subdomains) {
-  CefURLParts parts;
-  if (source_origin.ToString().empty() || !CefParseURL(source_origin, parts))
+  cef_internal::CrossOriginWhitelistEntry entry;
+  if (!cef_internal::MakeEntry(source_origin, target_protocol, target_domain,
+                               allow_target_subdomains, &entry))
     return false;
-  auto entry = cef_internal::MakeEntry(source_origin, target_protocol,
-                                       target_domain, allow_target_subdomains);
   auto& whitelist = cef_internal::GetWhitelist();
   std::lock_guard<std::mutex> lock(whitelist.mutex);
   auto& entries = whitelist.entries;
