@@ -18,6 +18,19 @@ void Throw(v8::Isolate* isolate, const CefString& message) {
   isolate->ThrowException(v8::Exception::Error(ToV8String(isolate, message)));
 }
 
+// Hands a handler's answer to V8: |exception| is thrown when set, else
+// |retval| (when it has a V8 value) becomes the result.
+void Answer(v8::Isolate* isolate, const CefString& exception,
+            const CefRefPtr<CefV8Value>& retval,
+            v8::ReturnValue<v8::Value> result) {
+  if (!exception.empty()) {
+    Throw(isolate, exception);
+    return;
+  }
+  v8::Local<v8::Value> value = CefV8ValueImpl::ToV8(isolate, retval);
+  if (!value.IsEmpty()) result.Set(value);
+}
+
 }  // namespace
 
 void HandlerFunctionCallback(const v8::FunctionCallbackInfo<v8::Value>& info) {
@@ -35,14 +48,8 @@ void HandlerFunctionCallback(const v8::FunctionCallbackInfo<v8::Value>& info) {
 
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!data->handler->Execute(data->name, object, arguments, retval, exception))
-    return;
-  if (!exception.empty()) {
-    Throw(isolate, exception);
-    return;
-  }
-  v8::Local<v8::Value> result = CefV8ValueImpl::ToV8(isolate, retval);
-  if (!result.IsEmpty()) info.GetReturnValue().Set(result);
+  if (data->handler->Execute(data->name, object, arguments, retval, exception))
+    Answer(isolate, exception, retval, info.GetReturnValue());
 }
 
 void AccessorGetterCallback(v8::Local<v8::Name> property,
@@ -54,16 +61,10 @@ void AccessorGetterCallback(v8::Local<v8::Name> property,
 
   CefRefPtr<CefV8Value> retval;
   CefString exception;
-  if (!data->accessor->Get(V8ToCefString(isolate, property),
-                           CefV8ValueImpl::Wrap(isolate, info.This(), state),
-                           retval, exception))
-    return;
-  if (!exception.empty()) {
-    Throw(isolate, exception);
-    return;
-  }
-  v8::Local<v8::Value> result = CefV8ValueImpl::ToV8(isolate, retval);
-  if (!result.IsEmpty()) info.GetReturnValue().Set(result);
+  if (data->accessor->Get(V8ToCefString(isolate, property),
+                          CefV8ValueImpl::Wrap(isolate, info.This(), state),
+                          retval, exception))
+    Answer(isolate, exception, retval, info.GetReturnValue());
 }
 
 void AccessorSetterCallback(v8::Local<v8::Name> property,
