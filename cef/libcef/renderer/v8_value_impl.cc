@@ -22,6 +22,12 @@ bool FitsUInt32(double d) {
   return d >= 0 && d <= UINT32_MAX && d == std::trunc(d) && !std::signbit(d);
 }
 
+// A property key as V8 takes it: a name, or an index (not negative).
+v8::Local<v8::Value> V8Key(v8::Isolate* isolate, const CefString& name) {
+  return ToV8String(isolate, name);
+}
+uint32_t V8Key(v8::Isolate*, int index) { return static_cast<uint32_t>(index); }
+
 CefV8ValueImpl* ImplOf(const CefRefPtr<CefV8Value>& value) {
   return dynamic_cast<CefV8ValueImpl*>(value.get());
 }
@@ -91,6 +97,14 @@ v8::Local<v8::Value> CefV8ValueImpl::Handle(v8::Isolate* isolate) {
   return handle_.Get(isolate);
 }
 
+bool CefV8ValueImpl::HandleIs(bool (v8::Value::*predicate)() const) {
+  v8::Isolate* isolate = V8Isolate();
+  if (!isolate) return false;
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::Value> value = Handle(isolate);
+  return !value.IsEmpty() && ((*value)->*predicate)();
+}
+
 template <typename R, typename Op>
 R CefV8ValueImpl::WithObject(R fallback, Op op) {
   v8::Isolate* isolate = V8Isolate();
@@ -132,37 +146,10 @@ bool CefV8ValueImpl::IsUInt() {
 bool CefV8ValueImpl::IsDouble() { return kind_ == Kind::kNumber; }
 bool CefV8ValueImpl::IsString() { return kind_ == Kind::kString; }
 
-bool CefV8ValueImpl::IsDate() {
-  v8::Isolate* isolate = V8Isolate();
-  if (!isolate) return false;
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Value> value = Handle(isolate);
-  return !value.IsEmpty() && value->IsDate();
-}
-
-bool CefV8ValueImpl::IsObject() {
-  v8::Isolate* isolate = V8Isolate();
-  if (!isolate) return false;
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Value> value = Handle(isolate);
-  return !value.IsEmpty() && value->IsObject();
-}
-
-bool CefV8ValueImpl::IsArray() {
-  v8::Isolate* isolate = V8Isolate();
-  if (!isolate) return false;
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Value> value = Handle(isolate);
-  return !value.IsEmpty() && value->IsArray();
-}
-
-bool CefV8ValueImpl::IsFunction() {
-  v8::Isolate* isolate = V8Isolate();
-  if (!isolate) return false;
-  v8::HandleScope scope(isolate);
-  v8::Local<v8::Value> value = Handle(isolate);
-  return !value.IsEmpty() && value->IsFunction();
-}
+bool CefV8ValueImpl::IsDate() { return HandleIs(&v8::Value::IsDate); }
+bool CefV8ValueImpl::IsObject() { return HandleIs(&v8::Value::IsObject); }
+bool CefV8ValueImpl::IsArray() { return HandleIs(&v8::Value::IsArray); }
+bool CefV8ValueImpl::IsFunction() { return HandleIs(&v8::Value::IsFunction); }
 
 bool CefV8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
   CefV8ValueImpl* other = ImplOf(that);
@@ -235,74 +222,63 @@ bool CefV8ValueImpl::SetRethrowExceptions(bool rethrow) {
 
 // ---- Object properties.
 
-bool CefV8ValueImpl::HasValue(const CefString& key) {
+template <typename Key>
+bool CefV8ValueImpl::HasProperty(const Key& key) {
   return WithObject(false, [&](v8::Isolate* isolate,
                                v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::TryCatch try_catch(isolate);
-    v8::Maybe<bool> has = object->Has(context, ToV8String(isolate, key));
+    v8::Maybe<bool> has = object->Has(context, V8Key(isolate, key));
     return !HasCaught(context, try_catch) && has.FromMaybe(false);
   });
 }
 
-bool CefV8ValueImpl::HasValue(int index) {
-  if (index < 0) return false;
+template <typename Key>
+bool CefV8ValueImpl::DeleteProperty(const Key& key) {
   return WithObject(false, [&](v8::Isolate* isolate,
                                v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::TryCatch try_catch(isolate);
-    v8::Maybe<bool> has = object->Has(context, static_cast<uint32_t>(index));
-    return !HasCaught(context, try_catch) && has.FromMaybe(false);
-  });
-}
-
-bool CefV8ValueImpl::DeleteValue(const CefString& key) {
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
-                               v8::Local<v8::Object> object) {
-    v8::TryCatch try_catch(isolate);
-    v8::Maybe<bool> deleted = object->Delete(context, ToV8String(isolate, key));
+    v8::Maybe<bool> deleted = object->Delete(context, V8Key(isolate, key));
     return !HasCaught(context, try_catch) && deleted.FromMaybe(false);
   });
 }
 
-bool CefV8ValueImpl::DeleteValue(int index) {
-  if (index < 0) return false;
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
-                               v8::Local<v8::Object> object) {
-    v8::TryCatch try_catch(isolate);
-    v8::Maybe<bool> deleted =
-        object->Delete(context, static_cast<uint32_t>(index));
-    return !HasCaught(context, try_catch) && deleted.FromMaybe(false);
-  });
-}
-
-CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(const CefString& key) {
+template <typename Key>
+CefRefPtr<CefV8Value> CefV8ValueImpl::GetProperty(const Key& key) {
   return WithObject(
       CefRefPtr<CefV8Value>(),
       [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
           v8::Local<v8::Object> object) -> CefRefPtr<CefV8Value> {
         v8::TryCatch try_catch(isolate);
         v8::MaybeLocal<v8::Value> value =
-            object->Get(context, ToV8String(isolate, key));
+            object->Get(context, V8Key(isolate, key));
         if (HasCaught(context, try_catch) || value.IsEmpty()) return nullptr;
         return Wrap(isolate, value.ToLocalChecked(), state_);
       });
+}
+
+bool CefV8ValueImpl::HasValue(const CefString& key) { return HasProperty(key); }
+
+bool CefV8ValueImpl::HasValue(int index) {
+  return index >= 0 && HasProperty(index);
+}
+
+bool CefV8ValueImpl::DeleteValue(const CefString& key) {
+  return DeleteProperty(key);
+}
+
+bool CefV8ValueImpl::DeleteValue(int index) {
+  return index >= 0 && DeleteProperty(index);
+}
+
+CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(const CefString& key) {
+  return GetProperty(key);
 }
 
 CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(int index) {
   if (index < 0) return nullptr;
-  return WithObject(
-      CefRefPtr<CefV8Value>(),
-      [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
-          v8::Local<v8::Object> object) -> CefRefPtr<CefV8Value> {
-        v8::TryCatch try_catch(isolate);
-        v8::MaybeLocal<v8::Value> value =
-            object->Get(context, static_cast<uint32_t>(index));
-        if (HasCaught(context, try_catch) || value.IsEmpty()) return nullptr;
-        return Wrap(isolate, value.ToLocalChecked(), state_);
-      });
+  return GetProperty(index);
 }
 
 bool CefV8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,

@@ -90,6 +90,17 @@ class CefV8ValueImpl : public CefV8Value {
   // Returns |fallback| for a value that is not a valid object.
   template <typename R, typename Op>
   R WithObject(R fallback, Op op);
+  // Whether the handle is a value for which |predicate| holds; false when
+  // there is no valid handle.
+  bool HandleIs(bool (v8::Value::*predicate)() const);
+  // The property operations behind the CefV8Value methods of the same kind;
+  // |key| is a name (CefString) or a non-negative index (int).
+  template <typename Key>
+  bool HasProperty(const Key& key);
+  template <typename Key>
+  bool DeleteProperty(const Key& key);
+  template <typename Key>
+  CefRefPtr<CefV8Value> GetProperty(const Key& key);
   // Records the outcome of an operation: true when it threw. Rethrows when
   // asked to, else keeps the exception for GetException.
   bool HasCaught(v8::Local<v8::Context> context, v8::TryCatch& try_catch);
