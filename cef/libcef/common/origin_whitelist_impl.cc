@@ -19,16 +19,23 @@ Whitelist& GetWhitelist() {
   return *whitelist;
 }
 
-// The entry the arguments name. False when |source_origin| is not a URL.
-bool MakeEntry(const CefString& source_origin, const CefString& target_protocol,
-               const CefString& target_domain, bool allow_target_subdomains,
-               CrossOriginWhitelistEntry* entry) {
+// Runs |change(entries, entry)| under the whitelist's lock, with the entry
+// the arguments name, and returns its answer. False, without running it,
+// when |source_origin| is not a URL.
+template <typename Change>
+bool ChangeWhitelist(const CefString& source_origin,
+                     const CefString& target_protocol,
+                     const CefString& target_domain,
+                     bool allow_target_subdomains, Change change) {
   CefURLParts parts;
   if (source_origin.ToString().empty() || !CefParseURL(source_origin, parts))
     return false;
-  *entry = {source_origin.ToString(), target_protocol.ToString(),
-            target_domain.ToString(), allow_target_subdomains};
-  return true;
+  const CrossOriginWhitelistEntry entry = {
+      source_origin.ToString(), target_protocol.ToString(),
+      target_domain.ToString(), allow_target_subdomains};
+  auto& whitelist = GetWhitelist();
+  std::lock_guard<std::mutex> lock(whitelist.mutex);
+  return change(whitelist.entries, entry);
 }
 
 }  // namespace
@@ -41,38 +48,36 @@ std::vector<CrossOriginWhitelistEntry> GetCrossOriginWhitelist() {
 
 }  // namespace cef_internal
 
+using cef_internal::CrossOriginWhitelistEntry;
+
 bool CefAddCrossOriginWhitelistEntry(const CefString& source_origin,
                                      const CefString& target_protocol,
                                      const CefString& target_domain,
                                      bool allow_target_subdomains) {
-  cef_internal::CrossOriginWhitelistEntry entry;
-  if (!cef_internal::MakeEntry(source_origin, target_protocol, target_domain,
-                               allow_target_subdomains, &entry))
-    return false;
-  auto& whitelist = cef_internal::GetWhitelist();
-  std::lock_guard<std::mutex> lock(whitelist.mutex);
-  auto& entries = whitelist.entries;
-  if (std::find(entries.begin(), entries.end(), entry) != entries.end())
-    return false;
-  entries.push_back(entry);
-  return true;
+  return cef_internal::ChangeWhitelist(
+      source_origin, target_protocol, target_domain, allow_target_subdomains,
+      [](std::vector<CrossOriginWhitelistEntry>& entries,
+         const CrossOriginWhitelistEntry& entry) {
+        if (std::find(entries.begin(), entries.end(), entry) != entries.end())
+          return false;
+        entries.push_back(entry);
+        return true;
+      });
 }
 
 bool CefRemoveCrossOriginWhitelistEntry(const CefString& source_origin,
                                         const CefString& target_protocol,
                                         const CefString& target_domain,
                                         bool allow_target_subdomains) {
-  cef_internal::CrossOriginWhitelistEntry entry;
-  if (!cef_internal::MakeEntry(source_origin, target_protocol, target_domain,
-                               allow_target_subdomains, &entry))
-    return false;
-  auto& whitelist = cef_internal::GetWhitelist();
-  std::lock_guard<std::mutex> lock(whitelist.mutex);
-  auto& entries = whitelist.entries;
-  auto it = std::find(entries.begin(), entries.end(), entry);
-  if (it == entries.end()) return false;
-  entries.erase(it);
-  return true;
+  return cef_internal::ChangeWhitelist(
+      source_origin, target_protocol, target_domain, allow_target_subdomains,
+      [](std::vector<CrossOriginWhitelistEntry>& entries,
+         const CrossOriginWhitelistEntry& entry) {
+        auto it = std::find(entries.begin(), entries.end(), entry);
+        if (it == entries.end()) return false;
+        entries.erase(it);
+        return true;
+      });
 }
 
 bool CefClearCrossOriginWhitelist() {
