@@ -21,13 +21,6 @@ std::vector<Json::Value> ArgsOf(const HostRun& run, const std::string& name) {
   return args;
 }
 
-// The value of each eval line, in order.
-std::vector<Json::Value> Evals(const HostRun& run) {
-  std::vector<Json::Value> values;
-  for (const Json::Value& line : run.With("eval")) values.push_back(line["eval"]);
-  return values;
-}
-
 bool LoggedContaining(const HostRun& run, const std::string& text) {
   for (const Json::Value& line : run.With("log")) {
     if (line["log"].asString().find(text) != std::string::npos) return true;

@@ -79,6 +79,12 @@ std::string RecordingBrowser() {
   return Browser(1) + "\n" + Load(1, "main", kRecordingPage);
 }
 
+std::vector<Json::Value> Evals(const HostRun& run) {
+  std::vector<Json::Value> values;
+  for (const Json::Value& line : run.With("eval")) values.push_back(line["eval"]);
+  return values;
+}
+
 bool RanCleanly(const HostRun& run) {
   const std::vector<Json::Value> exits = run.With("exit");
   return run.status == 0 && exits.size() == 1 && exits[0]["exit"] == 0;

@@ -32,6 +32,9 @@ std::string Scenario(const std::vector<std::string>& lines);
 // Browser 1 with kRecordingPage in its main frame.
 std::string RecordingBrowser();
 
+// The value of each eval line of |run|, in order.
+std::vector<Json::Value> Evals(const HostRun& run);
+
 // True when orv-host succeeded and the renderer ended with exit code 0 (a
 // renderer that crashed or, under the sanitizers, reported a fault did not).
 bool RanCleanly(const HostRun& run);

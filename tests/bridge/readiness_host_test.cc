@@ -16,13 +16,6 @@ namespace {
 const char kAddReadinessTests[] = "received = []; ORV_native.addReadinessTests('[]'); received";
 const char kGetSavedReadiness[] = "received = []; ORV_native.getSavedReadiness(); received";
 
-// The page events of each eval, in order.
-std::vector<Json::Value> Evals(const HostRun& run) {
-  std::vector<Json::Value> values;
-  for (const Json::Value& line : run.With("eval")) values.push_back(line["eval"]);
-  return values;
-}
-
 // The JSON text of the page's readiness list after the native test was
 // appended to an empty one.
 std::string FolderTestList(const InstallLayout& install, bool pass,
