@@ -13,9 +13,10 @@ struct UrlDeleter {
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 
 // One component of a parsed URL; "" when the URL lacks it.
-std::string Part(CURLU* url, CURLUPart part, unsigned int flags) {
+std::string UrlComponent(CURLU* url, CURLUPart component, unsigned int flags) {
   char* text = nullptr;
-  if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text) return "";
+  if (curl_url_get(url, component, &text, flags) != CURLUE_OK || !text)
+    return "";
   std::string result = text;
   curl_free(text);
   return result;
@@ -41,18 +42,19 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
     return false;
   }
   CURLU* u = handle.get();
-  const std::string scheme = AsciiLower(Part(u, CURLUPART_SCHEME, 0));
-  const std::string host = AsciiLower(Part(u, CURLUPART_HOST, 0));
-  const std::string port = Part(u, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+  const std::string scheme = AsciiLower(UrlComponent(u, CURLUPART_SCHEME, 0));
+  const std::string host = AsciiLower(UrlComponent(u, CURLUPART_HOST, 0));
+  const std::string port =
+      UrlComponent(u, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
 
-  parts.spec = Part(u, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
+  parts.spec = UrlComponent(u, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
   parts.scheme = scheme;
-  parts.username = Part(u, CURLUPART_USER, 0);
-  parts.password = Part(u, CURLUPART_PASSWORD, 0);
+  parts.username = UrlComponent(u, CURLUPART_USER, 0);
+  parts.password = UrlComponent(u, CURLUPART_PASSWORD, 0);
   parts.host = host;
   parts.port = port;
   parts.origin = scheme + "://" + host + (port.empty() ? "" : ":" + port) + "/";
-  parts.path = Part(u, CURLUPART_PATH, 0);
-  parts.query = Part(u, CURLUPART_QUERY, 0);
+  parts.path = UrlComponent(u, CURLUPART_PATH, 0);
+  parts.query = UrlComponent(u, CURLUPART_QUERY, 0);
   return true;
 }
