@@ -1,5 +1,6 @@
 // Applying configuration JSON texts to the store.
 #include <sstream>
+#include <utility>
 
 #include "compat/json/json_compat.h"
 #include "shared/config_masking.h"
@@ -155,7 +156,7 @@ bool ORVConfiguration::ApplyConfiguration(std::string text) {
   } else if (root.isObject()) {
     // Later texts replace earlier top-level members whole.
     for (const std::string& name : root.getMemberNames()) {
-      configRoot[name] = root[name];
+      configRoot[name] = std::move(root[name]);  // root is dropped next
     }
   }
   return parseJSONConfiguration(text, true);

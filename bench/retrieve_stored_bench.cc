@@ -1,0 +1,122 @@
+// ORVReadinessTests::RetrieveStored on a folder of saved results. Anchor: a
+// bare loop that lists, reads, parses and writes the same object with the
+// installed jsoncpp.
+//
+// The saved-results folder is the one beside the running program's bundle;
+// scripts/bench.sh runs the benchmarks from a bundle of their own in a
+// temporary folder. The benchmark refuses a folder that holds anything else.
+#include <benchmark/benchmark.h>
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shared/orv_readiness_tests.h"
+#include "shared/platform_info.h"
+
+namespace orv_bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One saved result of about 300 bytes.
+std::string SavedResult(int i) {
+  return "{\"testName\":\"Folder permissions " + std::to_string(i) +
+         "\",\"pass\":true,\"className\":\"ORVReadinessTests\","
+         "\"version\":\"1.0\",\"required\":1,\"selected\":1,"
+         "\"userInteraction\":0,\"client\":1,\"installer\":0,"
+         "\"studentLogin\":0,\"clientStartup\":1,\"text\":{\"description\":"
+         "\"Checks that the program can write its folders\",\"detail\":"
+         "\"Both folders writable\",\"message\":\"\"}}\n";
+}
+
+// |count| saved results in the saved-results folder for the life of the
+// object. valid() is false when the folder held anything before.
+class SavedResults {
+ public:
+  explicit SavedResults(int count)
+      : folder_(platform_info::storedChecksPath()) {
+    std::error_code error;
+    if (fs::exists(folder_, error) && !fs::is_empty(folder_, error)) return;
+    fs::create_directories(folder_, error);
+    for (int i = 0; i < count; ++i) {
+      const fs::path file = folder_ / ("result-" + std::to_string(i) + ".json");
+      std::ofstream(file) << SavedResult(i);
+      files_.push_back(file);
+    }
+    valid_ = true;
+  }
+  ~SavedResults() {
+    std::error_code error;
+    for (const fs::path& file : files_) fs::remove(file, error);
+  }
+
+  bool valid() const { return valid_; }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  const fs::path folder_;
+  std::vector<fs::path> files_;
+  bool valid_ = false;
+};
+
+void BM_RetrieveStoredOrv(benchmark::State& state) {
+  SavedResults saved(static_cast<int>(state.range(0)));
+  if (!saved.valid()) {
+    state.SkipWithError("saved-results folder not empty; run scripts/bench.sh");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(ORVReadinessTests::RetrieveStored());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+std::string BareRetrieve(const fs::path& folder) {
+  Json::Value stored;
+  Json::Reader reader;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json")
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    Json::Value document;
+    if (reader.parse(text.str(), document))
+      stored[entry.path().filename().string()] = document;
+  }
+  return Json::FastWriter().write(stored);
+}
+#pragma GCC diagnostic pop
+
+void BM_RetrieveStoredAnchor(benchmark::State& state) {
+  SavedResults saved(static_cast<int>(state.range(0)));
+  if (!saved.valid()) {
+    state.SkipWithError("saved-results folder not empty; run scripts/bench.sh");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(BareRetrieve(saved.folder()));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_RetrieveStoredOrv)
+    ->Name("RetrieveStored/orv")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveStoredAnchor)
+    ->Name("RetrieveStored/anchor")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetrieveStoredOrv)
+    ->Name("GrowRetrieveStored/orv")
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace orv_bench

@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""Reads Google Benchmark's JSON output of orv_bench and prints, for each hot
+path, the project's figure, its anchor's figure from the same run and their
+ratio against the goal; then each growth series with its cost per unit.
+
+Rows are named PAIR/orv[/SIZE] and PAIR/anchor[/SIZE]; growth rows are named
+GrowNAME/orv/SIZE. With repetitions, the medians are used.
+
+  bench_report.py RESULTS.json
+"""
+import json
+import sys
+
+# Highest ratio of project to anchor that meets the goal, by pair name.
+GOALS = {
+    "Emit": 3.0,
+    "Trigger": 1.5,
+    "ApplyConfiguration": 3.0,
+    "ApplyConfigurationQuiet": 3.0,
+    "EscapeString": 3.0,
+    "AppenderInfo": 1.5,
+    "WriteJavascript": 1.5,
+    "RetrieveStored": 1.5,
+}
+
+UNITS_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def medians(results):
+    """Real time in ns of each row, by its name without aggregate suffix."""
+    rows = {}
+    aggregated = any(b.get("run_type") == "aggregate" for b in results["benchmarks"])
+    for b in results["benchmarks"]:
+        if "error_occurred" in b and b["error_occurred"]:
+            rows[b["run_name"]] = None
+            continue
+        if aggregated and b.get("aggregate_name") != "median":
+            continue
+        rows[b["run_name"]] = b["real_time"] * UNITS_NS[b["time_unit"]]
+    return rows
+
+
+def split(name):
+    """(pair, side, size) of a row name such as Emit/orv or Grow.../orv/100."""
+    parts = name.split("/")
+    return parts[0], parts[1], "/".join(parts[2:])
+
+
+def show(ns):
+    if ns is None:
+        return "failed"
+    for unit, scale in (("s", 1e9), ("ms", 1e6), ("us", 1e3)):
+        if ns >= scale:
+            return "%.3g %s" % (ns / scale, unit)
+    return "%.3g ns" % ns
+
+
+def size_label(size):
+    n = int(size)
+    if n >= 1 << 10 and n % (1 << 10) == 0:
+        return "%d KiB" % (n >> 10)
+    return str(n)
+
+
+def main():
+    with open(sys.argv[1]) as f:
+        results = json.load(f)
+    rows = medians(results)
+    context = results.get("context", {})
+    print("# %s, %s CPUs at %s MHz, load %s" % (
+        context.get("date", "?"), context.get("num_cpus", "?"),
+        context.get("mhz_per_cpu", "?"),
+        ", ".join("%.1f" % x for x in context.get("load_avg", []))))
+    print()
+    print("| hot path | size | project | anchor | ratio | goal |")
+    print("|---|---|---|---|---|---|")
+    missed = 0
+    for name in sorted(rows):
+        pair, side, size = split(name)
+        if side != "orv" or pair.startswith("Grow"):
+            continue
+        anchor = rows.get("/".join(filter(None, [pair, "anchor", size])))
+        ours = rows[name]
+        goal = GOALS.get(pair)
+        if ours is None or anchor is None:
+            print("| %s | %s | %s | %s | - | %s |" % (pair, size_label(size) if size else "", show(ours), show(anchor), goal))
+            missed += 1
+            continue
+        ratio = ours / anchor
+        verdict = "met" if goal and ratio <= goal else "MISSED"
+        if verdict == "MISSED":
+            missed += 1
+        print("| %s | %s | %s | %s | %.2fx | <= %sx %s |" % (
+            pair, size_label(size) if size else "", show(ours), show(anchor),
+            ratio, goal, verdict))
+    print()
+    print("| growth series | size | time | per unit | per unit / smallest's |")
+    print("|---|---|---|---|---|")
+    series = {}
+    for name, ns in rows.items():
+        pair, side, size = split(name)
+        if pair.startswith("Grow") and side == "orv" and size:
+            series.setdefault(pair[len("Grow"):], []).append((int(size), ns))
+    for pair in sorted(series):
+        points = sorted(series[pair])
+        base = None
+        for size, ns in points:
+            per = ns / size if ns is not None else None
+            if base is None:
+                base = per
+            print("| %s | %s | %s | %s | %.2f |" % (
+                pair, size_label(size), show(ns), show(per),
+                per / base if per and base else float("nan")))
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
