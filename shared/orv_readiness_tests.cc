@@ -7,6 +7,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "compat/json/json_compat.h"
@@ -167,7 +168,7 @@ std::string ORVReadinessTests::RetrieveStored() {
     if (LowerExtension(name) != ".json") continue;
     Json::Value document;
     if (!json_compat::Parse(ReadWholeFile(entry->path()), &document)) continue;
-    stored[name] = document;
+    stored[name] = std::move(document);
   }
   return json_compat::FastWrite(stored);
 }
