@@ -14,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "include/cef_browser.h"
 #include "include/cef_v8.h"

@@ -1,6 +1,5 @@
 // Writers that give jsoncpp 0.5's text (see json_compat.h).
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 

@@ -16,14 +16,13 @@
 
 #include "include/cef_process_message.h"
 #include "shared/orv_configuration.h"
-#include "tests/support/fake_browser.h"
 #include "tests/bridge/v8_test_context.h"
+#include "tests/support/fake_browser.h"
 
 namespace {
 
-// log4cxx's class macros name these unqualified.
+// log4cxx's class macros name this unqualified.
 namespace helpers = log4cxx::helpers;
-using log4cxx::AppenderSkeleton;
 
 // Keeps "LEVEL message" for every event of the logger it is attached to.
 class CapturingAppender : public log4cxx::AppenderSkeleton {

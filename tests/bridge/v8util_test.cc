@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "cef/libcef/renderer/v8_runtime.h"
 #include "tests/bridge/v8_test_context.h"
 
 namespace {

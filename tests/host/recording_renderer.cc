@@ -4,7 +4,6 @@
 // arguments it received and their types. Loads of URLs containing "cancel"
 // are cancelled.
 
-#include <sstream>
 #include <string>
 
 #include "include/base/cef_logging.h"

@@ -4,7 +4,6 @@
 #define CEF_LIBCEF_RENDERER_BROWSER_IMPL_H_
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 

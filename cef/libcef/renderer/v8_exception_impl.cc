@@ -1,6 +1,7 @@
 #include "libcef/renderer/v8_exception_impl.h"
 
 #include <utility>
+#include <vector>
 
 namespace cef_internal {
 

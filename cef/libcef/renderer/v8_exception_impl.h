@@ -3,8 +3,6 @@
 #ifndef CEF_LIBCEF_RENDERER_V8_EXCEPTION_IMPL_H_
 #define CEF_LIBCEF_RENDERER_V8_EXCEPTION_IMPL_H_
 
-#include <vector>
-
 #include <v8.h>
 
 #include "include/cef_v8.h"
