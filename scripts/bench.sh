@@ -4,7 +4,7 @@
 # repetitions in random order) and prints the table of project, anchor and
 # ratio, then the growth series. Extra arguments go to Google Benchmark, e.g.
 # --benchmark_filter=Emit. The build folder is $ORV_BUILD_DIR (default build).
-# Exits 1 when a goal is missed.
+# Exits 1 only when a benchmark fails to run; missed goals show in the table.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"

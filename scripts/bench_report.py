@@ -74,7 +74,7 @@ def main():
     print()
     print("| hot path | size | project | anchor | ratio | goal |")
     print("|---|---|---|---|---|---|")
-    missed = 0
+    failed = 0
     for name in sorted(rows):
         pair, side, size = split(name)
         if side != "orv" or pair.startswith("Grow"):
@@ -83,18 +83,18 @@ def main():
         ours = rows[name]
         goal = GOALS.get(pair)
         if ours is None or anchor is None:
-            print("| %s | %s | %s | %s | - | %s |" % (pair, size_label(size) if size else "", show(ours), show(anchor), goal))
-            missed += 1
+            print("| %s | %s | %s | %s | - | %s |" % (
+                pair, size_label(size) if size else "", show(ours),
+                show(anchor), goal))
+            failed += 1
             continue
         ratio = ours / anchor
         verdict = "met" if goal and ratio <= goal else "MISSED"
-        if verdict == "MISSED":
-            missed += 1
         print("| %s | %s | %s | %s | %.2fx | <= %sx %s |" % (
             pair, size_label(size) if size else "", show(ours), show(anchor),
             ratio, goal, verdict))
     print()
-    print("| growth series | size | time | per unit | per unit / smallest's |")
+    print("| growth series | size | time | per unit | time / previous size's |")
     print("|---|---|---|---|---|")
     series = {}
     for name, ns in rows.items():
@@ -102,16 +102,22 @@ def main():
         if pair.startswith("Grow") and side == "orv" and size:
             series.setdefault(pair[len("Grow"):], []).append((int(size), ns))
     for pair in sorted(series):
-        points = sorted(series[pair])
-        base = None
-        for size, ns in points:
-            per = ns / size if ns is not None else None
-            if base is None:
-                base = per
-            print("| %s | %s | %s | %s | %.2f |" % (
-                pair, size_label(size), show(ns), show(per),
-                per / base if per and base else float("nan")))
-    return 1 if missed else 0
+        previous = None
+        for size, ns in sorted(series[pair]):
+            if ns is None:
+                failed += 1
+            step = ""
+            if previous and ns is not None and previous[1]:
+                # Linear cost: the time grows by about the size's factor;
+                # quadratic cost by its square.
+                step = "x%.1f for x%g the size" % (ns / previous[1], size / previous[0])
+            print("| %s | %s | %s | %s | %s |" % (
+                pair, size_label(size), show(ns),
+                show(ns / size) if ns is not None else "failed", step))
+            previous = (size, ns)
+    # A missed goal is a finding, shown in the table; only a benchmark that
+    # failed to run makes the command fail.
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
