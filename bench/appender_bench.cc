@@ -5,6 +5,7 @@
 #include <log4cxx/appenderskeleton.h>
 #include <log4cxx/logger.h>
 
+#include "bench/renderer_harness.h"
 #include "shared/orv_configuration.h"
 
 namespace orv_bench {
@@ -43,8 +44,29 @@ void BM_AppenderAnchor(benchmark::State& state) {
   for (auto _ : state) LogOne(logger, ++i);
 }
 
+// Growth: |range(0)| events into an empty queue, past its bound at the
+// largest sizes (the oldest lines are dropped from then on).
+void BM_QueueLinesOrv(benchmark::State& state) {
+  RendererHarness& harness = RendererHarness::Get();
+  log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("com.orv.sb.Bench");
+  const int lines = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    harness.DropQueuedLogLines();
+    state.ResumeTiming();
+    for (int i = 0; i < lines; ++i) LogOne(logger, i);
+  }
+  state.SetItemsProcessed(state.iterations() * lines);
+  state.SetComplexityN(lines);
+}
+
 BENCHMARK(BM_AppenderOrv)->Name("AppenderInfo/orv");
 BENCHMARK(BM_AppenderAnchor)->Name("AppenderInfo/anchor");
+BENCHMARK(BM_QueueLinesOrv)
+    ->Name("GrowQueueLines/orv")
+    ->RangeMultiplier(10)
+    ->Range(10, 100000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv_bench

@@ -7,6 +7,7 @@
 #include "libcef/common/ipc_message.h"
 #include "libcef/common/logging_internal.h"
 #include "libcef/renderer/v8_runtime.h"
+#include "shared/log_proxy_appender.h"
 #include "shared/orv_configuration.h"
 #include "shared/trigger_handler.h"
 
@@ -85,6 +86,22 @@ RendererHarness::RendererHarness() {
   }
   frame->set_context(context_);
   Eval(kPage);
+
+  drop_browser_ = new cef_internal::CefBrowserImpl(
+      kBrowserId + 1, [](int, CefRefPtr<CefProcessMessage>) { return true; });
+  drop_context_ = cef_internal::V8CreateContext(
+      drop_browser_.get(), drop_browser_->main_frame().get());
+  CefRefPtr<CefV8Value> unused;
+  CefRefPtr<CefV8Exception> exception;
+  if (!drop_context_ ||
+      !drop_context_->Eval("var App = { attributes: {} };", unused, exception)) {
+    std::fprintf(stderr, "bench: no second V8 context\n");
+    std::exit(1);
+  }
+}
+
+void RendererHarness::DropQueuedLogLines() {
+  log4cxx::LogProxyAppender::writeJavascript(drop_context_);
 }
 
 std::string RendererHarness::EncodeProcessMessage(

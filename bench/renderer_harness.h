@@ -35,6 +35,10 @@ class RendererHarness {
   // Writes one frame to the channel to the browser process.
   bool SendFrame(const std::string& frame) { return channel_->Send(frame); }
 
+  // Empties the program's log appender queue through writeJavascript into
+  // a second browser whose frame has no document, so no script runs.
+  void DropQueuedLogLines();
+
   // Runs |code| in the page and returns its completion value; a script that
   // throws ends the process with its message (a broken benchmark must not
   // report figures).
@@ -46,6 +50,8 @@ class RendererHarness {
   std::unique_ptr<cef_internal::IpcChannel> channel_;
   CefRefPtr<cef_internal::CefBrowserImpl> browser_;
   CefRefPtr<CefV8Context> context_;
+  CefRefPtr<cef_internal::CefBrowserImpl> drop_browser_;
+  CefRefPtr<CefV8Context> drop_context_;
 };
 
 }  // namespace orv_bench
