@@ -35,7 +35,6 @@ class CefString {
   void FromString(const std::string& utf8) {
     str_ = cef_internal::UTF8ToUTF16(utf8.data(), utf8.size());
   }
-  void FromString16(const std::u16string& utf16) { str_ = utf16; }
 
   std::string ToString() const {
     return cef_internal::UTF16ToUTF8(str_.data(), str_.size());

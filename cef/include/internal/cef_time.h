@@ -2,8 +2,6 @@
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TIME_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TIME_H_
 
-#include <ctime>
-
 extern "C" {
 
 typedef struct _cef_time_t {
@@ -18,8 +16,6 @@ typedef struct _cef_time_t {
 } cef_time_t;
 
 // Conversions to and from seconds since the Unix epoch. Return 1 on success.
-int cef_time_to_timet(const cef_time_t* cef_time, time_t* time);
-int cef_time_from_timet(time_t time, cef_time_t* cef_time);
 int cef_time_to_doublet(const cef_time_t* cef_time, double* time);
 int cef_time_from_doublet(double time, cef_time_t* cef_time);
 
@@ -37,15 +33,8 @@ class CefTime : public cef_time_t {
  public:
   CefTime() : cef_time_t() {}
   explicit CefTime(const cef_time_t& r) : cef_time_t(r) {}
-  explicit CefTime(time_t r) : cef_time_t() { SetTimeT(r); }
   explicit CefTime(double r) : cef_time_t() { SetDoubleT(r); }
 
-  void SetTimeT(time_t r) { cef_time_from_timet(r, this); }
-  time_t GetTimeT() const {
-    time_t time = 0;
-    cef_time_to_timet(this, &time);
-    return time;
-  }
   void SetDoubleT(double r) { cef_time_from_doublet(r, this); }
   double GetDoubleT() const {
     double time = 0;

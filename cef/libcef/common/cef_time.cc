@@ -1,7 +1,9 @@
 #include "include/internal/cef_time.h"
 
-#include <cmath>
 #include <sys/time.h>
+
+#include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -48,19 +50,6 @@ void FromMilliseconds(long long ms, cef_time_t* out) {
 }  // namespace
 
 extern "C" {
-
-int cef_time_to_timet(const cef_time_t* cef_time, time_t* time) {
-  long long ms = 0;
-  if (!cef_time || !time || !ToMilliseconds(*cef_time, &ms)) return 0;
-  *time = static_cast<time_t>(ms / 1000);
-  return 1;
-}
-
-int cef_time_from_timet(time_t time, cef_time_t* cef_time) {
-  if (!cef_time) return 0;
-  FromMilliseconds(static_cast<long long>(time) * 1000, cef_time);
-  return 1;
-}
 
 int cef_time_to_doublet(const cef_time_t* cef_time, double* time) {
   long long ms = 0;
