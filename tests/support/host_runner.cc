@@ -143,10 +143,7 @@ HostRun ParseHostRun(int status, const std::string& out, const std::string& err)
   std::string line;
   while (std::getline(lines, line)) {
     Json::Value value = ParseJson(line);
-    if (value.isObject())
-      run.lines.push_back(value);
-    else
-      run.unparsed.push_back(line);
+    if (value.isObject()) run.lines.push_back(value);
   }
   return run;
 }

@@ -30,8 +30,9 @@ struct HostOptions {
 struct HostRun {
   int status = -1;           // orv-host's exit status; -1 when it was killed
   std::string errors;        // everything orv-host wrote on stderr
-  std::vector<Json::Value> lines;  // the transcript, one object per line
-  std::vector<std::string> unparsed;  // transcript lines that were not JSON
+  // The transcript, one object per line; lines that are not JSON objects
+  // are left out.
+  std::vector<Json::Value> lines;
 
   // The transcript lines that have |key| ("msg", "eval", ...), in order.
   std::vector<Json::Value> With(const std::string& key) const;
