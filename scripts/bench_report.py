@@ -4,7 +4,11 @@ path, the project's figure, its anchor's figure from the same run and their
 ratio against the goal; then each growth series with its cost per unit.
 
 Rows are named PAIR/orv[/SIZE] and PAIR/anchor[/SIZE]; growth rows are named
-GrowNAME/orv/SIZE. With repetitions, the medians are used.
+GrowNAME/orv/SIZE. With repetitions, the medians are used. Figures are the
+CPU time of the benchmark thread, which plays the renderer's main thread: the
+thread that stands in for the browser process, reading the channel, is not
+counted, and neither is time spent waiting for the scheduler on a loaded
+machine.
 
   bench_report.py RESULTS.json
 """
@@ -27,7 +31,7 @@ UNITS_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
 
 def medians(results):
-    """Real time in ns of each row, by its name without aggregate suffix."""
+    """CPU time in ns of each row, by its name without aggregate suffix."""
     rows = {}
     aggregated = any(b.get("run_type") == "aggregate" for b in results["benchmarks"])
     for b in results["benchmarks"]:
@@ -36,7 +40,7 @@ def medians(results):
             continue
         if aggregated and b.get("aggregate_name") != "median":
             continue
-        rows[b["run_name"]] = b["real_time"] * UNITS_NS[b["time_unit"]]
+        rows[b["run_name"]] = b["cpu_time"] * UNITS_NS[b["time_unit"]]
     return rows
 
 
