@@ -34,31 +34,38 @@ std::vector<std::string> Callbacks(const HostRun& run) {
 TEST(ProcessModel, CallbacksArriveAsCefMakesThem) {
   HostRun run = RunRecording(R"(
 {"do":"browser","id":1}
-{"do":"load","browser":1,"url":"http://a/"}
-{"do":"load","browser":1,"frame":"kid","url":"http://b/"}
-{"do":"load","browser":1,"url":"http://a/"}
+{"do":"load","browser":1,"url":"http://a/","script":"var page = 1;"}
+{"do":"load","browser":1,"frame":"kid","url":"http://b/","script":"var page = 2;"}
+{"do":"load","browser":1,"url":"http://a/","script":"var page = 3;"}
+{"do":"load","browser":1,"url":"http://c/"}
 {"do":"focus","browser":1,"frame":"kid","node":"editable"}
 {"do":"focus","browser":1,"node":"none"}
 {"do":"close","browser":1}
 )", {"--extra-info", R"([1,"two"])"});
   EXPECT_EQ(run.status, 0) << run.errors;
+  // Every context already holds the extension registered at WebKit's start,
+  // and none has run its page script yet.
   EXPECT_EQ(Callbacks(run), (std::vector<std::string>{
       "OnRenderThreadCreated extra_info=2",
       "OnWebKitInitialized",
       "OnBrowserCreated 1",
       "OnBeforeNavigation 1 main http://a/ type=5 redirect=0",
-      "OnContextCreated 1 main http://a/ current=1 same_browser=1",
+      "OnContextCreated 1 main http://a/ current=1 same_browser=1 seen=string/undefined",
       "OnBeforeNavigation 1 kid http://b/ type=5 redirect=0",
-      "OnContextCreated 1 kid http://b/ current=1 same_browser=1",
+      "OnContextCreated 1 kid http://b/ current=1 same_browser=1 seen=string/undefined",
       // Loading the same URL again is a reload: the old context goes first.
       "OnBeforeNavigation 1 main http://a/ type=3 redirect=0",
       "OnContextReleased 1 main http://a/ valid=1",
-      "OnContextCreated 1 main http://a/ current=1 same_browser=1",
+      "OnContextCreated 1 main http://a/ current=1 same_browser=1 seen=string/undefined",
+      // So does navigating elsewhere.
+      "OnBeforeNavigation 1 main http://c/ type=5 redirect=0",
+      "OnContextReleased 1 main http://a/ valid=1",
+      "OnContextCreated 1 main http://c/ current=1 same_browser=1 seen=string/undefined",
       "OnFocusedNodeChanged 1 kid editable focused=1",
       "OnFocusedNodeChanged 1 main none focused=1",
       // Closing releases every frame's context before the browser goes.
       "OnContextReleased 1 kid http://b/ valid=1",
-      "OnContextReleased 1 main http://a/ valid=1",
+      "OnContextReleased 1 main http://c/ valid=1",
       "OnBrowserDestroyed 1",
   }));
   EXPECT_EQ(run.lines.back(), ParseJson(R"({"exit":0})"));
@@ -73,7 +80,9 @@ TEST(ProcessModel, CancelledNavigationKeepsTheOldDocument) {
 )");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("eval")[0], ParseJson(R"({"eval":"first"})"));
-  EXPECT_EQ(run.With("log", "OnContextCreated 1 main http://a/ current=1 same_browser=1").size(), 1u);
+  EXPECT_EQ(run.With("log", "OnContextCreated 1 main http://a/ current=1 same_browser=1 "
+                                   "seen=string/undefined").size(),
+            1u);
 }
 
 TEST(ProcessModel, UncaughtPageErrorsReachTheConsoleAndTheHandler) {
@@ -138,14 +147,15 @@ TEST(ProcessModel, EvalShowsValuesAndExceptions) {
 
 TEST(ProcessModel, DetachedContextHasNoBrowserButKeepsItsState) {
   HostRun run = RunRecording(R"(
-{"do":"detached","code":"var kept = typeof window + ' ' + typeof navigator + ' ' + typeof console; kept"}
+{"do":"detached","code":"var kept = typeof window + ' ' + typeof navigator + ' ' + typeof console + ' ' + fromExtension; kept"}
 {"do":"detached","code":"kept"}
 )");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("eval"), (std::vector<Json::Value>{
-      ParseJson(R"({"eval":"object object object"})"),
-      ParseJson(R"({"eval":"object object object"})")}));
-  // No browser, no frame: no callback is made for that context.
+      ParseJson(R"({"eval":"object object object here"})"),
+      ParseJson(R"({"eval":"object object object here"})")}));
+  // No browser, no frame: no callback is made for that context, but the
+  // registered extensions are part of it.
   EXPECT_EQ(Callbacks(run), (std::vector<std::string>{
       "OnRenderThreadCreated extra_info=0", "OnWebKitInitialized"}));
 }

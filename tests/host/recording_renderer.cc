@@ -2,12 +2,14 @@
 // every render-process callback it gets to the CEF log (which the host puts
 // in its transcript), and answers the process message "echo" with the
 // arguments it received and their types. Loads of URLs containing "cancel"
-// are cancelled.
+// are cancelled. When WebKit starts it registers an extension that defines
+// `fromExtension`, so that tests see which contexts include it.
 
 #include <string>
 
 #include "include/base/cef_logging.h"
 #include "include/cef_app.h"
+#include "include/cef_v8.h"
 
 namespace {
 
@@ -49,7 +51,10 @@ class RecordingApp : public CefApp, public CefRenderProcessHandler {
   void OnRenderThreadCreated(CefRefPtr<CefListValue> extra_info) override {
     LOG(INFO) << "OnRenderThreadCreated extra_info=" << extra_info->GetSize();
   }
-  void OnWebKitInitialized() override { LOG(INFO) << "OnWebKitInitialized"; }
+  void OnWebKitInitialized() override {
+    LOG(INFO) << "OnWebKitInitialized";
+    CefRegisterExtension("v8/recording", "var fromExtension = 'here';", nullptr);
+  }
   void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override {
     LOG(INFO) << "OnBrowserCreated " << browser->GetIdentifier();
   }
@@ -67,11 +72,16 @@ class RecordingApp : public CefApp, public CefRenderProcessHandler {
   }
   void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                         CefRefPtr<CefV8Context> context) override {
-    // The frame shows the new document, and its context is this one.
+    // The frame shows the new document, and its context is this one; the
+    // extension has run in it and the page's own script has not yet.
+    CefRefPtr<CefV8Value> seen;
+    CefRefPtr<CefV8Exception> exception;
+    context->Eval("typeof fromExtension + '/' + typeof page", seen, exception);
     LOG(INFO) << "OnContextCreated " << browser->GetIdentifier() << " "
               << FrameText(frame) << " " << frame->GetURL().ToString()
               << " current=" << frame->GetV8Context()->IsSame(context)
-              << " same_browser=" << context->GetBrowser()->IsSame(browser);
+              << " same_browser=" << context->GetBrowser()->IsSame(browser)
+              << " seen=" << (seen ? seen->GetStringValue().ToString() : "?");
   }
   void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                          CefRefPtr<CefV8Context> context) override {
