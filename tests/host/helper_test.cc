@@ -1,5 +1,6 @@
 // The helper program as CEF starts it: its process types, the focus report of
-// its renderer delegate, and messages nobody claims.
+// its renderer delegate, messages nobody claims, and a renderer whose page
+// bridge could not be registered.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 
 namespace {
 
+using orv_test::HostOptions;
 using orv_test::HostRun;
 using orv_test::ParseJson;
 using orv_test::RunHost;
@@ -75,6 +77,30 @@ TEST(Helper, MessagesNobodyClaimsAreAnsweredFalse) {
       ParseJson(R"({"sent":"NoSuchMessage","handled":false})"),
       ParseJson(R"({"sent":"ClientRenderer.FocusedNodeChanged","handled":false})"),
       ParseJson(R"({"sent":"cefquerymsg","handled":false})")}));
+}
+
+TEST(Helper, WithoutThePageBridgePagesAreStillMarkedAndConfigured) {
+  HostOptions options;
+  options.args = {"--helper", ORV_BRIDGELESS_HELPER, "--answer-config",
+                  R"({"config":{"deviceId":"first"}})"};
+  const std::string page =
+      R"("script":"var seen = [navigator.isSecureBrowser, typeof ORV_native];"})";
+  HostRun run = RunHost(R"(
+{"do":"browser","id":1}
+{"do":"load","browser":1,"url":"http://a/",)" + page + R"(
+{"do":"load","browser":1,"frame":"kid","url":"http://b/",)" + page + R"(
+{"do":"eval","browser":1,"code":"seen"}
+{"do":"eval","browser":1,"frame":"kid","code":"seen"}
+{"do":"send","browser":1,"name":"SetORVConfiguration","args":["{\"config\":{\"deviceId\":\"second\"}}"]}
+)", options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.With("eval"), std::vector<Json::Value>(
+      2, ParseJson(R"({"eval":[true,"undefined"]})")));
+  EXPECT_EQ(run.With("msg", "GetORVConfiguration").size(), 2u);
+  EXPECT_EQ(run.With("sent", "SetORVConfiguration"), std::vector<Json::Value>(
+      3, ParseJson(R"({"sent":"SetORVConfiguration","handled":true})")));
+  EXPECT_EQ(run.With("log", "Setting config deviceId to first").size(), 2u);
+  EXPECT_EQ(run.With("log", "Setting config deviceId to second").size(), 1u);
 }
 
 // Runs the helper with |args| and an open channel; returns its exit status
