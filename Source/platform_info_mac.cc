@@ -21,13 +21,16 @@ std::string DeleteLastPathComponent(std::string path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// [NSString stringByAppendingPathComponent:]
+std::string AppendPathComponent(const std::string& path,
+                                const std::string& component) {
+  if (path.empty()) return component;
+  return path.back() == '/' ? path + component : path + "/" + component;
+}
+
 bool EndsWith(const std::string& text, const std::string& suffix) {
   return text.size() >= suffix.size() &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-std::string InstallFolder() {
-  return DeleteLastPathComponent(installPath());
 }
 
 }  // namespace
@@ -37,6 +40,11 @@ std::string browserBundleForMainBundle(const std::string& mainBundle) {
     return mainBundle;
   return DeleteLastPathComponent(
       DeleteLastPathComponent(DeleteLastPathComponent(mainBundle)));
+}
+
+std::string pathBesideBundle(const std::string& browserBundle,
+                             const std::string& name) {
+  return AppendPathComponent(DeleteLastPathComponent(browserBundle), name);
 }
 
 std::string ipAddressFromInterfaces(const struct ifaddrs* interfaces) {
@@ -89,10 +97,12 @@ std::string installPath() {
 }
 
 std::string configFilePath() {
-  return InstallFolder() + "/ORVConfiguration.json";
+  return pathBesideBundle(installPath(), "ORVConfiguration.json");
 }
 
-std::string storedChecksPath() { return InstallFolder() + "/auditsummary"; }
+std::string storedChecksPath() {
+  return pathBesideBundle(installPath(), "auditsummary");
+}
 
 std::string machineName() { return macos::HostLocalizedName(); }
 

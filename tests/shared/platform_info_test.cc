@@ -19,17 +19,28 @@ TEST(PlatformInfoTest, BrowserBundleFromMainBundle) {
   const struct {
     const char* main_bundle;
     const char* browser_bundle;
+    const char* stored_checks;
   } cases[] = {
       {"/Volumes/Disk/Tests/ORVTessary.app/Contents/Frameworks/ORVTessary Helper.app",
-       "/Volumes/Disk/Tests/ORVTessary.app"},
-      {"/Applications/ORVTessary.app", "/Applications/ORVTessary.app"},
-      {"/x/MyFrameworks/Helper.app", "/"},
-      {"/a/B.app/Contents/Frameworks/H.app/", "/a/B.app"},
+       "/Volumes/Disk/Tests/ORVTessary.app", "/Volumes/Disk/Tests/auditsummary"},
+      {"/Applications/ORVTessary.app", "/Applications/ORVTessary.app",
+       "/Applications/auditsummary"},
+      {"/x/MyFrameworks/Helper.app", "/", "/auditsummary"},
+      {"/a/B.app/Contents/Frameworks/H.app/", "/a/B.app", "/a/auditsummary"},
+      {"/ORVTessary.app", "/ORVTessary.app", "/auditsummary"},
+      {"", "", "auditsummary"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform_info::browserBundleForMainBundle(c.main_bundle), c.browser_bundle)
+    const std::string browser_bundle =
+        platform_info::browserBundleForMainBundle(c.main_bundle);
+    EXPECT_EQ(browser_bundle, c.browser_bundle) << c.main_bundle;
+    EXPECT_EQ(platform_info::pathBesideBundle(browser_bundle, "auditsummary"),
+              c.stored_checks)
         << c.main_bundle;
   }
+  EXPECT_EQ(platform_info::pathBesideBundle("/Volumes/Disk/Tests/ORVTessary.app",
+                                            "ORVConfiguration.json"),
+            "/Volumes/Disk/Tests/ORVConfiguration.json");
 }
 
 TEST(PlatformInfoTest, PathsOfAnUnbundledProgramLieBesideItsFolder) {
