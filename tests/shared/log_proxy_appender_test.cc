@@ -225,6 +225,43 @@ TEST_F(WriteJavascriptTest, WaitsForAppAndAttributes) {
   EXPECT_TRUE(Drain().empty());
 }
 
+TEST_F(WriteJavascriptTest, TestsTheCallingContextAndWritesIntoItsBrowsersMainFrame) {
+  // A sub-frame's context of the same browser, and a context without browser.
+  CefRefPtr<orv_test::FakeFrame> sub_frame = new orv_test::FakeFrame(browser_.get());
+  CefRefPtr<CefV8Context> sub = cef_internal::V8CreateContext(browser_.get(), sub_frame.get());
+  CefRefPtr<CefV8Context> lone = cef_internal::V8CreateContext(nullptr, nullptr);
+  ASSERT_TRUE(sub && lone);
+  for (const auto& context : {sub, lone})
+    ASSERT_TRUE(cef_internal::V8ExecuteScript(context, "var App = {attributes: {}};", "", 0));
+  auto write_from = [](CefRefPtr<CefV8Context> context) {
+    ASSERT_TRUE(context->Enter());
+    LogProxyAppender::writeJavascript(context);
+    context->Exit();
+  };
+  const std::string one = "ORV.eventBridge.receiver.emit('LogMessage', \"info\", \"one\");";
+
+  LogProxyAppender::append("info", "one");
+  write_from(lone);  // no browser: the line waits
+  EXPECT_TRUE(browser_->main_frame()->scripts.empty());
+  // Only the sub-frame's page has App; the line still goes to the main frame.
+  write_from(sub);
+  EXPECT_EQ(browser_->main_frame()->scripts, Texts{one});
+  EXPECT_TRUE(sub_frame->scripts.empty());
+  EXPECT_EQ(json_compat::FastWrite(Received()), "[[\"LogMessage\",\"info\",\"one\"]]\n");
+  write_from(sub);  // empty queue: no script
+  EXPECT_EQ(browser_->main_frame()->scripts.size(), 1u);
+
+  // Now only the main frame's page has App: a call from the sub-frame waits.
+  ASSERT_TRUE(cef_internal::V8ExecuteScript(sub, "App = undefined;", "", 0));
+  Run("var App = {attributes: {}};");
+  LogProxyAppender::append("info", "two");
+  write_from(sub);
+  EXPECT_EQ(browser_->main_frame()->scripts.size(), 1u);
+  EXPECT_EQ(Drain(), Texts{"AddLogAppender(info|two)"});
+  cef_internal::V8ReleaseContext(sub);
+  cef_internal::V8ReleaseContext(lone);
+}
+
 TEST_F(WriteJavascriptTest, TrimsLineEndsAndEscapesForThePage) {
   Run("var App = {attributes: {}};");
   const struct {
