@@ -175,15 +175,19 @@ class Masker {
   }
 
   // The position behind the bracket that closes the one at |open|, or the
-  // end of the text.
+  // end of the text. Brackets inside strings of either quote and inside
+  // comments do not count, so neither can end the value early.
   size_t ContainerEnd(size_t open) const {
     int depth = 0;
     for (size_t j = open; j < text_.size(); ++j) {
       char c = text_[j];
-      if (c == '"') {
-        for (++j; j < text_.size() && text_[j] != '"'; ++j) {
+      if (c == '"' || c == '\'') {
+        for (++j; j < text_.size() && text_[j] != c; ++j) {
           if (text_[j] == '\\') ++j;
         }
+      } else if (c == '/') {
+        size_t after = SkipBlanksAndComments(j);
+        if (after > j) j = after - 1;
       } else if (c == '{' || c == '[') {
         ++depth;
       } else if ((c == '}' || c == ']') && --depth == 0) {

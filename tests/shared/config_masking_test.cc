@@ -24,6 +24,12 @@ TEST(ConfigMaskingTest, MasksBothKeysAnywhereInAnyText) {
       {"{\"secret\":{\"a\":\"}\",\"b\":[1]},\"x\":\"y\"}",
        "{\"secret\":***,\"x\":\"y\"}"},
       {"{\"secret\":[\"a\",\"b\"]}", "{\"secret\":***}"},
+      // Brackets and quotes in comments or quoted strings end no container.
+      {"{\"secret\":{\"k\":\"v\" /* } */, \"x\":\"y\"},\"z\":1}",
+       "{\"secret\":***,\"z\":1}"},
+      {"{\"secret\":[ /* \" */ \"a]\", \"b\" // ]\n],\"z\":1}",
+       "{\"secret\":***,\"z\":1}"},
+      {"{secret: ['a]', 'b'], z: 1}", "{secret: ***, z: 1}"},
       {"{\"secret\" /* note */ : // line\n \"abc\"}",
        "{\"secret\" /* note */ : // line\n \"***\"}"},
       {"{\"secr\\u0065t\":\"abc\"}", "{\"secr\\u0065t\":\"***\"}"},
