@@ -11,11 +11,14 @@
 #include <log4cxx/spi/loggingevent.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "include/cef_process_message.h"
 #include "shared/orv_configuration.h"
+#include "shared/orv_helpers.h"
 #include "tests/bridge/v8_test_context.h"
 #include "tests/support/fake_browser.h"
 
@@ -199,6 +202,90 @@ TEST_F(TriggerHandlerTest, TriggerWithoutBrowserRunsNothing) {
       "DEBUG browser is 0",
   };
   EXPECT_EQ(log_->lines, expected);
+}
+
+TEST_F(TriggerHandlerTest, SetupRegistersThePageScriptOnce) {
+  handler_->setup();
+  CefRefPtr<TriggerHandler> second = new TriggerHandler();
+  second->setup();  // the name is taken: refused
+  const std::vector<std::string> expected = {
+      "DEBUG Entering TriggerHandler::setup",
+      "DEBUG Entering TriggerHandler::setup",
+      "WARN failed to register ORV_nativeClient",
+  };
+  EXPECT_EQ(log_->lines, expected);
+  orv_test::V8TestContext v8;  // made after the registration: has the script
+  EXPECT_EQ(v8.EvalJson("[typeof ORV_native.emit, typeof ORV_native.initialize]"),
+            "[\"function\",\"function\"]");
+}
+
+// The log lines of each accepted call, in order, with "SENT name(args)" where
+// the message left: the message is built and counted before the local step,
+// and sent after it. Addresses show as @.
+TEST_F(TriggerHandlerTest, AcceptedCallsLogBuildActAndSendInOrder) {
+  CefRefPtr<orv_test::FakeBrowser> browser = new orv_test::FakeBrowser();
+  orv_test::V8TestContext v8(browser.get(), browser->main_frame().get());
+  BindNatives(v8);
+  browser->on_send = [&] { log_->lines.push_back("SENT " + browser->SentTexts().back()); };
+  char thread[16];
+  std::snprintf(thread, sizeof(thread), "%x", ORVHelpers::getThreadId());
+  const std::string who =
+      std::to_string(ORVHelpers::getPid()) + ", thread=" + thread;
+  const std::string quitting =
+      "INFO handling command to quit message loop per orders in process " + who;
+  const struct {
+    const char* call;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"onEvent('Plain', 'p')",
+       {"DEBUG into execute of onEvent with arguments size 2",
+        "DEBUG Sending event with 2 arguments", "SENT event(Plain|p)"}},
+      {"onEvent('UpdateConfig')",  // nothing to apply, nothing logged for it
+       {"DEBUG into execute of onEvent with arguments size 1",
+        "DEBUG Sending event with 1 arguments", "SENT event(UpdateConfig)"}},
+      {"onEvent('UpdateConfig', '{\"deviceId\": \"d\"}')",
+       {"DEBUG into execute of onEvent with arguments size 2",
+        "DEBUG Sending event with 2 arguments",
+        "DEBUG Updating JSON Config from bridge with: {\"deviceId\": \"d\"}",
+        "SENT event(UpdateConfig|{\"deviceId\": \"d\"})"}},
+      {"onEvent('UpdateConfig', 5)",  // not a string: the empty text
+       {"DEBUG into execute of onEvent with arguments size 2",
+        "DEBUG Sending event with 2 arguments",
+        "DEBUG Updating JSON Config from bridge with: ", "SENT event(UpdateConfig|)"}},
+      {"onEvent('x', {})",
+       {"DEBUG into execute of onEvent with arguments size 2",
+        "ERROR failed to xfer argument 1 = @",
+        "DEBUG Sending event with 2 arguments", "SENT event(x|)"}},
+      {"quit()",
+       {"DEBUG into execute of quit with arguments size 0", quitting,
+        "DEBUG Sending quit event, arglist size=0", "SENT quit()"}},
+      {"quit('a', function() {}, 'b')",
+       {"DEBUG into execute of quit with arguments size 3", quitting,
+        "ERROR failed to xfer argument 1 = @",
+        "DEBUG Sending quit event, arglist size=3", "SENT quit(a||b)"}},
+      {"parseSecurityDetails('{\"deviceId\": \"s\"}')",
+       {"DEBUG into execute of parseSecurityDetails with arguments size 1",
+        "INFO Parsing security details from web application.",
+        "SENT securityUpdate({\"deviceId\": \"s\"})"}},
+      {"getPlatformInfo({})",
+       {"DEBUG into execute of getPlatformInfo with arguments size 1",
+        "DEBUG Filling in platform info, pid=" + who}},
+      {"castle('x', 'y')",
+       {"DEBUG into execute of castle with arguments size 2",
+        "INFO In trigger aka emit(bounce)",
+        "INFO About to execute ORV_native.sendEvent('bounce','x');",
+        "DEBUG browser is @", "DEBUG frame is @"}},
+  };
+  const std::regex address("0x[0-9a-f]+");
+  for (const auto& c : cases) {
+    log_->lines.clear();
+    EXPECT_EQ(Outcome(v8, c.call), "returned undefined") << c.call;
+    std::vector<std::string> lines;
+    for (const std::string& line : log_->lines)
+      lines.push_back(std::regex_replace(line, address, "@"));
+    EXPECT_EQ(lines, c.lines) << c.call;
+  }
+  EXPECT_EQ(ORVConfiguration::get()->GetConfig("deviceId"), "s");
 }
 
 TEST_F(TriggerHandlerTest, PlatformInfoFillsThePageObjectInPlace) {
