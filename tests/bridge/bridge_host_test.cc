@@ -122,6 +122,7 @@ TEST(BridgeHostTest, EmitDispatchesEachRequest) {
   EXPECT_EQ(values[0], ParseJson(R"(["PlatformInfoResponse", true, 33, "SecureClientVersion.Mac"])"));
   EXPECT_EQ(values[1], Json::Value());  // undefined, not parseSecurityDetails' true
   EXPECT_EQ(values[2], ParseJson(R"([["SecurityDetailsUIT", null]])"));
+  EXPECT_EQ(values[3], Json::Value());  // forwarded events return undefined
   EXPECT_EQ(values[9], ParseJson("[]"));  // refused before the notification
 
   const std::vector<Json::Value> events = ArgsOf(run, "event");

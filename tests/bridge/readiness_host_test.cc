@@ -128,6 +128,24 @@ TEST(ReadinessHostTest, SavedResultsComeBackAsOneOldStyleText) {
   EXPECT_EQ(ModeOf(saved), 0777);
 }
 
+TEST(ReadinessHostTest, AnApplicationEmitThatThrowsGetsTheFallbackText) {
+  InstallLayout install;
+  HostRun run = install.Run(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "var original = ORV.eventBridge.receiver.emit;"
+                      " function failOnce() { received = []; var failed = false;"
+                      "   ORV.eventBridge.receiver.emit = function() {"
+                      "     if (!failed) { failed = true; throw new Error('busy'); }"
+                      "     original.apply(null, arguments); }; }"),
+      Eval(1, "main", "failOnce(); ORV_native.getSavedReadiness(); received"),
+      Eval(1, "main", "failOnce(); ORV_native.addReadinessTests('[]'); received")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], ParseJson(R"([["getSavedReadiness", "{}"]])"));
+  EXPECT_EQ(values[2], ParseJson(R"([["addReadinessTests", "[]"]])"));  // untouched
+}
+
 // Permission bits stop writes only for a user other than root.
 TEST(ReadinessHostTest, UnwritableFoldersFailTheTest) {
   const struct {
