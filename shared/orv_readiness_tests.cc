@@ -49,10 +49,10 @@ bool IsFolder(const std::string& path) {
   return fs::is_directory(fs::status(path, error));
 }
 
-// True when an empty file could be made in |folder|; the file is removed
-// again (a file that cannot be removed does not change the answer).
-bool CanCreateFileIn(const std::string& folder) {
-  const std::string probe = JoinPath(folder, ProbeFileName());
+// True when the empty file |name| could be made in |folder|; the file is
+// removed again (a file that cannot be removed does not change the answer).
+bool CanCreateFileIn(const std::string& folder, const std::string& name) {
+  const std::string probe = JoinPath(folder, name);
   FILE* file = std::fopen(probe.c_str(), "w");
   if (!file) return false;
   std::fclose(file);
@@ -94,13 +94,16 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
 
   for (const FolderCheck& folder : FoldersToCheck()) {
     detail += folder.name + " [" + folder.path + "] <br/>";
+    // Drawn for every folder, probed or not: each run takes two numbers
+    // from rand whatever the folders' state.
+    const std::string probe = ProbeFileName();
     if (!IsFolder(folder.path) &&
         !(folder.create && CheckOrCreateDirectory(folder.path))) {
       message = "Folder name does not exist: [" + folder.path + "]";
       pass = false;
       continue;
     }
-    if (!CanCreateFileIn(folder.path)) {
+    if (!CanCreateFileIn(folder.path, probe)) {
       message = "Unable to write to folder: [" + folder.path + "]";
       pass = false;
     }
