@@ -13,13 +13,15 @@ struct CefURLParts {
   CefString password;
   CefString host;      // lower case
   CefString port;
-  CefString origin;    // scheme://host[:port]/
+  CefString origin;    // scheme://host[:port]/; "" for a URL without a host
   CefString path;      // "/" at least for URLs with a host
   CefString query;     // without '?'
 };
 
 // Parses |url| into |parts|. Returns false, leaving |parts| unchanged, when
-// |url| is not an absolute URL of the form scheme://...
+// |url| is not an absolute URL: scheme://... or, for a scheme other than
+// http, https, ws, wss, ftp and file, scheme:path ("blob:", "about:blank"),
+// which has a scheme, a path and a query only.
 bool CefParseURL(const CefString& url, CefURLParts& parts);
 
 #endif  // CEF_INCLUDE_CEF_PARSER_H_

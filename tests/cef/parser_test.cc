@@ -32,6 +32,10 @@ TEST(CefParseURLTest, SplitsUrlsIntoParts) {
        "/p", "", "", ""},
       {"custom-scheme://host.example/path", "custom-scheme", "host.example",
        "", "custom-scheme://host.example/", "/path", "", "", ""},
+      // Without "//" a scheme other than the web's own names no host.
+      {"blob:", "blob", "", "", "", "", "", "", ""},
+      {"About:blank?x=1#f", "about", "", "", "", "blank", "x=1", "", ""},
+      {"custom:/p#f?", "custom", "", "", "", "/p", "", "", ""},
   };
   for (const auto& c : cases) {
     CefURLParts parts;
@@ -50,7 +54,8 @@ TEST(CefParseURLTest, SplitsUrlsIntoParts) {
 
 TEST(CefParseURLTest, RefusesWhatIsNotAnAbsoluteUrl) {
   for (const char* url : {"", "example.com/path", "/relative", "://no-scheme",
-                          "http://exa mple.com/", "http://[::1/"}) {
+                          "http://exa mple.com/", "http://[::1/", "1x:y",
+                          "no scheme:x", "x-y://"}) {
     CefURLParts parts;
     parts.host = "unchanged";
     EXPECT_FALSE(CefParseURL(url, parts)) << url;

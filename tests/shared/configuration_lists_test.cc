@@ -63,7 +63,8 @@ TEST_F(OpenGateTest, PrefixesGetOneEntryEachPlusUpdateUrlAndBlob) {
                   "https://update.example/files", "blob:"}));
   EXPECT_EQ(GetCrossOriginWhitelist(),
             (Entries{{"https://base.example", "http", "other.example", false},
-                     {"https://base.example", "https", "update.example", false}}));
+                     {"https://base.example", "https", "update.example", false},
+                     {"https://base.example", "blob", "", false}}));
   const Lines expected = {
       "Setting URL Prefix, length: 5",
       "Setting CORS whitelist",
@@ -74,6 +75,7 @@ TEST_F(OpenGateTest, PrefixesGetOneEntryEachPlusUpdateUrlAndBlob) {
       "Adding whitelist entry for: https://update.example/files size: 28",
       "Added whitelist entry for:https//update.example to : https://base.example : 1",
       "Adding whitelist entry for: blob: size: 5",
+      "Added whitelist entry for:blob// to : https://base.example : 1",
   };
   EXPECT_EQ(lines, expected);
 
@@ -83,7 +85,7 @@ TEST_F(OpenGateTest, PrefixesGetOneEntryEachPlusUpdateUrlAndBlob) {
                       "Added whitelist entry for:https//update.example to : "
                       "https://base.example : 0"),
             again.end());
-  EXPECT_EQ(GetCrossOriginWhitelist().size(), 1u);
+  EXPECT_EQ(GetCrossOriginWhitelist().size(), 2u);
 }
 
 TEST_F(OpenGateTest, BaseOriginKeepsAnExplicitPort) {
@@ -91,7 +93,8 @@ TEST_F(OpenGateTest, BaseOriginKeepsAnExplicitPort) {
   store_->SetStringConfig("updateUrl", "");
   Save("ValidURLPrefix", {"https://a.example/", "https://base.example:8443/x"});
   EXPECT_EQ(GetCrossOriginWhitelist(),
-            (Entries{{"https://base.example:8443", "https", "a.example", false}}));
+            (Entries{{"https://base.example:8443", "https", "a.example", false},
+                     {"https://base.example:8443", "blob", "", false}}));
 }
 
 TEST_F(OpenGateTest, UnusableBaseUrlClearsAndAddsNothing) {
