@@ -1,6 +1,8 @@
 // A reader that gives jsoncpp 0.5's results (see json_compat.h). Unlike that
-// version it bounds nesting, keeps NUL characters in strings, and requires a
-// ',' between the elements of an array.
+// version it bounds nesting, keeps NUL characters in strings, requires a ','
+// between the elements of an array and between the members of an object
+// (0.5 took any token after a comment there), and refuses a ',' before the
+// '}' of an object (0.5 took it when the last member's name was empty).
 #include <cstdio>
 #include <string>
 

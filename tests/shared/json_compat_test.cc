@@ -64,6 +64,7 @@ TEST(JsonCompatReadTest, RefusesBrokenTextsAndLeavesTheRootAlone) {
       "{\"a\" 1}", "{\"a\":1,}", "[1,]", "[1 2]", "{'a':1}", "tru", "nul",
       "\"open", "{\"a\":\"\\q\"}", "\"\\u12\"", "\"\\ud800\"", "/* open",
       "+1", ".5", "--1", std::string(2000, '['),
+      "{\"a\":1 /* c */ 0 \"b\":2}", "{\"\":1,}",
   };
   for (const auto& text : texts) {
     Json::Value value("kept");
