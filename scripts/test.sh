@@ -7,12 +7,18 @@ cd "$root"
 bash scripts/setup.sh
 
 jobs="$(nproc)"
+passed=0
+summary="$(mktemp)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch" "$summary"' EXIT
 stage() {
   local dir="$1"; shift
   echo "=== stage: $dir"
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 | tee "$summary"
+  # ctest's own summary: "100% tests passed, 0 tests failed out of N"
+  passed=$((passed + $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$summary")))
 }
 
 stage build
@@ -30,8 +36,6 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
   -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF -DORV_FUZZ=ON \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build build-fuzz -j "$jobs" --target config_fuzzer escape_string_fuzzer
-scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch"' EXIT
 for target in config:config_fuzzer escape:escape_string_fuzzer; do
   corpus="${target%%:*}"
   fuzzer="${target#*:}"
@@ -43,4 +47,9 @@ for target in config:config_fuzzer escape:escape_string_fuzzer; do
     "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="build-fuzz/" \
       "$scratch/$corpus" "tests/fuzz/corpus/$corpus" 2>&1 | tail -n 20
+  passed=$((passed + 1))
 done
+
+# Every stage above stops the script on its first failure, so reaching here
+# means nothing failed.
+echo "tests: $passed passed, 0 failed"
