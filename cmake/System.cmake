@@ -22,7 +22,10 @@ endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/Source/process_helper_mac.cc)
   add_executable(orv_helper ${CMAKE_SOURCE_DIR}/Source/process_helper_mac.cc)
-  target_link_libraries(orv_helper PRIVATE orv_system)
+  # The whole library goes into the program: parts that nothing in the helper
+  # calls (the V8 performance table, the class registrations and loggers made
+  # during static initialisation) must still be in every helper process.
+  target_link_libraries(orv_helper PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,orv_system>")
   orv_helper_bundle(orv_helper "ORVTessary Helper" "com.orv.tessary.helper")
 endif()
 
