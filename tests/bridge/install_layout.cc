@@ -30,6 +30,25 @@ void MakeFolders(const std::string& top, const std::string& path, mode_t mode) {
 
 }  // namespace
 
+// The helper finds V8 through its build's run path, which may lie in a
+// folder that only root can enter (a checkout under a private temporary
+// folder); an unprivileged run gets a copy inside the installation.
+std::string InstallLayout::ReachableV8LibraryFolder() const {
+  const fs::path library(ORV_V8_LIBRARY);
+  const std::string folder = root_ + "/lib";
+  const fs::path copy = fs::path(folder) / library.filename();
+  if (!fs::exists(copy)) {
+    // Made alone: the test may have set the installation's own bits.
+    boost::system::error_code error;
+    fs::create_directory(folder, error);
+    chmod(folder.c_str(), 0755);
+    fs::create_hard_link(library, copy, error);
+    if (error) fs::copy_file(library, copy, error);
+    chmod(copy.c_str(), 0644);
+  }
+  return folder;
+}
+
 InstallLayout::InstallLayout() {
   char pattern[] = "/tmp/orv-install-XXXXXX";
   root_ = mkdtemp(pattern);
@@ -90,7 +109,8 @@ HostRun InstallLayout::RunUnprivileged(const std::string& scenario) const {
     args.insert(args.begin(),
                 {"--reuid=" + std::to_string(nobody->pw_uid),
                  "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
-                 "--", host_});
+                 "--", "/usr/bin/env",
+                 "LD_LIBRARY_PATH=" + ReachableV8LibraryFolder(), host_});
     program = "/usr/bin/setpriv";
   }
   std::string out, err;

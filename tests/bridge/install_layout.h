@@ -33,6 +33,8 @@ class InstallLayout {
   HostRun RunUnprivileged(const std::string& scenario) const;
 
  private:
+  std::string ReachableV8LibraryFolder() const;
+
   std::string root_, bundle_, saved_, helper_, host_;
 };
 
