@@ -10,7 +10,12 @@ jobs="$(nproc)"
 passed=0
 summary="$(mktemp)"
 scratch="$(mktemp -d)"
-trap 'rm -rf "$scratch" "$summary"' EXIT
+# Some tests run the helper as an unprivileged user, who must be able to read
+# the suppressions even when this checkout lies in a private folder.
+lsan_supp="$(mktemp /tmp/orv-lsan.XXXXXX)"
+cp scripts/lsan.supp "$lsan_supp"
+chmod 644 "$lsan_supp"
+trap 'rm -rf "$scratch" "$summary" "$lsan_supp"' EXIT
 stage() {
   local dir="$1"; shift
   echo "=== stage: $dir"
@@ -23,7 +28,7 @@ stage() {
 
 stage build
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
-LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
+LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   stage build-asan -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF
 
@@ -42,7 +47,7 @@ for target in config:config_fuzzer escape:escape_string_fuzzer; do
   mkdir -p "$scratch/$corpus"
   echo "=== fuzz: $fuzzer for ${fuzz_seconds}s"
   ASAN_OPTIONS="detect_leaks=1" \
-  LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
+  LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 \
       -print_final_stats=1 -artifact_prefix="build-fuzz/" \
