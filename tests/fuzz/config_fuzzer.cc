@@ -32,9 +32,10 @@ bool OccursOnce(const std::string& text, const std::string& part) {
 }
 
 // A secret string (top-level "secret", or "groupKey" in "config") that no
-// other log text can contain by chance: letters and digits, with a letter
-// that no number or hexadecimal thread id holds, found once in the raw text
-// and once among the decoded names and values.
+// other log text can contain by chance: letters and digits, with a digit (so
+// that no word of the program's own lines, "variable" say, can hold it) and a
+// letter that no number or hexadecimal thread id holds, found once in the raw
+// text and once among the decoded names and values.
 std::string RecognisableSecret(const std::string& text, const Json::Value& root,
                                const char* parent, const char* key) {
   if (!root.isObject()) return "";
@@ -44,7 +45,8 @@ std::string RecognisableSecret(const std::string& text, const Json::Value& root,
   const std::string value = holder[key].asString();
   if (value.size() < 4 || !IsAlnum(value)) return "";
   if (value.find_first_of("ghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ") ==
-      std::string::npos)
+          std::string::npos ||
+      value.find_first_of("0123456789") == std::string::npos)
     return "";
   if (!OccursOnce(text, value) || !OccursOnce(json_compat::FastWrite(root), value))
     return "";
