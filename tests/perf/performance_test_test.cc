@@ -5,7 +5,7 @@
 #include <string>
 
 #include "include/cef_v8.h"
-#include "libcef/renderer/v8_runtime.h"
+#include "tests/cef/v8_test_util.h"
 
 namespace {
 
@@ -40,21 +40,7 @@ TEST(PerformanceTestTable, HasTheTwentyOneRowsInOrderWithDefaultRepetitions) {
 
 // Each row run in a real V8 context, entered as a renderer's would be while
 // page script runs.
-class PerformanceTestRun : public testing::Test {
- protected:
-  void SetUp() override {
-    cef_internal::V8Initialize("/proc/self/exe");
-    context_ = cef_internal::V8CreateContext(nullptr, nullptr);
-    ASSERT_TRUE(context_);
-    ASSERT_TRUE(context_->Enter());
-  }
-  void TearDown() override {
-    context_->Exit();
-    cef_internal::V8ReleaseContext(context_);
-  }
-
-  CefRefPtr<CefV8Context> context_;
-};
+using PerformanceTestRun = V8Test;
 
 TEST_F(PerformanceTestRun, NoRepetitionsTakeAboutNoTime) {
   // Two back-to-back clock readings: 0 ms, or 1 when they straddle a tick.
