@@ -1,0 +1,50 @@
+// The application object. There is one per process (sharedApplication).
+#ifndef MACOS_APPKIT_NSAPPLICATION_H_
+#define MACOS_APPKIT_NSAPPLICATION_H_
+
+#include <functional>
+#include <string>
+
+#include "Foundation/NSNotification.h"
+
+extern const char* const NSApplicationWillHideNotification;
+extern const char* const NSApplicationDidHideNotification;
+extern const char* const NSApplicationWillTerminateNotification;
+
+class NSApplication : public NSObject {
+ public:
+  // The shared application; a program that stands in for a browser
+  // application may install its own subclass first with setSharedApplication.
+  static NSApplication* sharedApplication();
+  static void setSharedApplication(NSApplication* application);
+
+  NSObject* delegate() const { return delegate_; }
+  // Not retained, as on macOS.
+  void setDelegate(NSObject* delegate) { delegate_ = delegate; }
+
+  // hide: posts the will-hide and did-hide notifications with the
+  // application as sender, on the main thread.
+  void hide(NSObject* sender);
+  bool isHidden() const { return hidden_; }
+  void unhide(NSObject* sender);
+
+  // terminate: carried out on the main thread: posts the will-terminate
+  // notification, then calls the termination handler (by default the
+  // process exits with status 0). Called on another thread, it hands the
+  // request to the main thread's run loop and returns.
+  void terminate(NSObject* sender);
+  void setTerminationHandler(std::function<void()> handler);
+  bool isTerminated() const { return terminated_; }
+
+ private:
+  void TerminateOnMainThread();
+  NSObject* delegate_ = nullptr;
+  bool hidden_ = false;
+  bool terminated_ = false;
+  std::function<void()> termination_handler_;
+};
+
+// The global NSApp.
+inline NSApplication* NSApp() { return NSApplication::sharedApplication(); }
+
+#endif  // MACOS_APPKIT_NSAPPLICATION_H_

@@ -1,0 +1,13 @@
+// Everything of Foundation that the programs use.
+#ifndef MACOS_FOUNDATION_FOUNDATION_H_
+#define MACOS_FOUNDATION_FOUNDATION_H_
+
+#include "Foundation/NSArray.h"
+#include "Foundation/NSGeometry.h"
+#include "Foundation/NSNotification.h"
+#include "Foundation/NSObject.h"
+#include "Foundation/NSString.h"
+#include "Foundation/NSThread.h"
+#include "macos/foundation.h"
+
+#endif  // MACOS_FOUNDATION_FOUNDATION_H_

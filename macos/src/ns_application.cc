@@ -1,0 +1,58 @@
+#include <cstdlib>
+
+#include "AppKit/NSApplication.h"
+#include "Foundation/NSThread.h"
+
+const char* const NSApplicationWillHideNotification = "NSApplicationWillHideNotification";
+const char* const NSApplicationDidHideNotification = "NSApplicationDidHideNotification";
+const char* const NSApplicationWillTerminateNotification =
+    "NSApplicationWillTerminateNotification";
+
+namespace {
+NSApplication* shared_application = nullptr;
+}  // namespace
+
+NSApplication* NSApplication::sharedApplication() {
+  // Lives as long as the process, as on macOS.
+  if (!shared_application) shared_application = new NSApplication();
+  return shared_application;
+}
+
+void NSApplication::setSharedApplication(NSApplication* application) {
+  shared_application = application;
+}
+
+void NSApplication::hide(NSObject*) {
+  NSRunLoop::mainRunLoop()->performAndWait([this] {
+    NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
+    center->postNotificationName(NSApplicationWillHideNotification, this);
+    hidden_ = true;
+    center->postNotificationName(NSApplicationDidHideNotification, this);
+  });
+}
+
+void NSApplication::unhide(NSObject*) { hidden_ = false; }
+
+void NSApplication::setTerminationHandler(std::function<void()> handler) {
+  termination_handler_ = std::move(handler);
+}
+
+void NSApplication::terminate(NSObject*) {
+  if (NSThread::isMainThread()) {
+    TerminateOnMainThread();
+  } else {
+    NSRunLoop::mainRunLoop()->perform([this] { TerminateOnMainThread(); });
+  }
+}
+
+void NSApplication::TerminateOnMainThread() {
+  if (terminated_) return;
+  terminated_ = true;
+  NSNotificationCenter::defaultCenter()->postNotificationName(
+      NSApplicationWillTerminateNotification, this);
+  if (termination_handler_) {
+    termination_handler_();
+  } else {
+    std::exit(0);
+  }
+}

@@ -1,0 +1,114 @@
+#include <cstdio>
+
+#include "Foundation/NSString.h"
+
+NSString::NSString(std::string text) : text_(std::move(text)) {}
+
+NSString* NSString::stringWithUTF8String(const char* text) {
+  if (!text) return nullptr;
+  return NSAutorelease(new NSString(text));
+}
+
+NSString* NSString::stringWithString(const std::string& text) {
+  return NSAutorelease(new NSString(text));
+}
+
+namespace {
+
+// One printf conversion of a single argument, with its flags and length.
+std::string FormatOne(const std::string& spec, char conversion,
+                      const NSString::FormatArgument* argument) {
+  using Kind = NSString::FormatArgument::Kind;
+  char buffer[512];
+  std::string c_spec;
+  for (char ch : spec) {
+    if (ch != 'l' && ch != 'h' && ch != 'q' && ch != 'z' && ch != 'j') c_spec += ch;
+  }
+  switch (conversion) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
+      long long value = argument && argument->kind == Kind::kInteger ? argument->integer : 0;
+      c_spec.back() = conversion;
+      c_spec.insert(c_spec.size() - 1, "ll");
+      if (conversion == 'c') return std::string(1, static_cast<char>(value));
+      std::snprintf(buffer, sizeof(buffer), c_spec.c_str(), value);
+      return buffer;
+    }
+    case 'f': case 'g': case 'e': case 'F': case 'G': case 'E': {
+      double value = !argument ? 0
+                     : argument->kind == Kind::kReal ? argument->real
+                     : argument->kind == Kind::kInteger ? static_cast<double>(argument->integer)
+                                                        : 0;
+      std::snprintf(buffer, sizeof(buffer), c_spec.c_str(), value);
+      return buffer;
+    }
+    case 's':
+      return argument && argument->kind == Kind::kText ? argument->text : "(null)";
+    case '@':
+      if (!argument) return "(null)";
+      if (argument->kind == Kind::kObject)
+        return argument->object ? argument->object->description() : "(null)";
+      if (argument->kind == Kind::kText) return argument->text;
+      return "(null)";
+  }
+  return spec;
+}
+
+}  // namespace
+
+NSString* NSString::FormatArguments(const std::string& format,
+                                    std::initializer_list<FormatArgument> arguments) {
+  std::string out;
+  auto next = arguments.begin();
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      out += format[i];
+      continue;
+    }
+    size_t end = format.find_first_of("diuxXocfgeFGEs@%", i + 1);
+    if (end == std::string::npos) {
+      out += format.substr(i);
+      break;
+    }
+    if (format[end] == '%') {
+      out += '%';
+    } else {
+      const FormatArgument* argument = next != arguments.end() ? &*next++ : nullptr;
+      out += FormatOne(format.substr(i, end - i + 1), format[end], argument);
+    }
+    i = end;
+  }
+  return stringWithString(out);
+}
+
+NSString* NSString::stringByAppendingPathComponent(const NSString* component) const {
+  std::string tail = component ? component->text_ : "";
+  while (!tail.empty() && tail.front() == '/') tail.erase(0, 1);
+  std::string head = text_;
+  while (head.size() > 1 && head.back() == '/') head.pop_back();
+  if (tail.empty()) return stringWithString(head);
+  if (head.empty()) return stringWithString(tail);
+  return stringWithString(head == "/" ? "/" + tail : head + "/" + tail);
+}
+
+NSString* NSString::stringByDeletingLastPathComponent() const {
+  std::string path = text_;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return stringWithString("");
+  if (slash == 0) return stringWithString("/");
+  return stringWithString(path.substr(0, slash));
+}
+
+NSString* NSString::lastPathComponent() const {
+  std::string path = text_;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  return stringWithString(slash == std::string::npos || path == "/" ? path
+                                                                    : path.substr(slash + 1));
+}
+
+NSString* NSString::pathExtension() const {
+  std::string name = lastPathComponent()->text_;
+  size_t dot = name.rfind('.');
+  return stringWithString(dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1));
+}
