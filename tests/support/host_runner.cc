@@ -66,6 +66,7 @@ void Drain(int out_fd, int err_fd, std::string* out, std::string* err) {
 
 std::string HostPath() { return ORV_HOST_PATH; }
 std::string HelperPath() { return ORV_HELPER_PATH; }
+std::string StandInPath() { return ORV_STAND_IN_PATH; }
 
 std::vector<Json::Value> HostRun::With(const std::string& key) const {
   std::vector<Json::Value> found;
@@ -158,6 +159,15 @@ HostRun RunHost(const std::string& scenario, const HostOptions& options) {
 
   std::string out, err;
   const int status = RunProgram(HostPath(), args, &out, &err);
+  return ParseHostRun(status, out, err);
+}
+
+HostRun RunStandIn(const std::string& scenario, const std::vector<std::string>& args) {
+  TempFolder folder;
+  std::vector<std::string> all = args;
+  all.push_back(folder.Write("scenario.jsonl", scenario));
+  std::string out, err;
+  const int status = RunProgram(StandInPath(), all, &out, &err);
   return ParseHostRun(status, out, err);
 }
 

@@ -19,6 +19,8 @@ namespace orv_test {
 // The programs under test, as built.
 std::string HostPath();
 std::string HelperPath();
+// The browser application's stand-in, ORVTessary.
+std::string StandInPath();
 
 struct HostOptions {
   // Options placed before the scenario, e.g. {"--answer-config", "{}"}.
@@ -44,6 +46,10 @@ struct HostRun {
 // Writes |scenario| to a fresh folder (with |options.files|), runs orv-host
 // on it with the built helper and waits for it. The folder is removed after.
 HostRun RunHost(const std::string& scenario, const HostOptions& options = {});
+
+// Writes |scenario| to a fresh folder and runs the stand-in ORVTessary on
+// it, with |args| before the scenario's path; the same shape of result.
+HostRun RunStandIn(const std::string& scenario, const std::vector<std::string>& args = {});
 
 // The run that orv-host's exit |status|, its standard output |out| (the
 // transcript) and its standard error |err| describe.

@@ -1,0 +1,58 @@
+// The browser application's stand-in `ORVTessary`: it plays the browser
+// application and AppKit for the browser-process classes, from a scenario of
+// one JSON command per line, and writes what happens as a transcript of one
+// JSON object per line on standard output.
+//
+// Commands live in files of their own, each registering its verbs with
+// ORV_STAND_IN_COMMAND; they run on the main thread, one after another.
+#ifndef TOOLS_ORV_TESSARY_STAND_IN_H_
+#define TOOLS_ORV_TESSARY_STAND_IN_H_
+
+#include <json/json.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace stand_in {
+
+// Writes one transcript line. Thread-safe; each line is flushed at once.
+void Emit(const Json::Value& line);
+// {KEY: VALUE} as one line.
+void Emit(const std::string& key, const Json::Value& value);
+
+// A scenario line that cannot be carried out as written: the stand-in says
+// so with its line number on stderr and ends with status 2.
+class Malformed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Runs one command; throws Malformed for a bad command.
+using CommandHandler = std::function<void(const Json::Value& command)>;
+
+// Makes `verb` ("do" value) run `handler`. Called during static
+// initialisation by ORV_STAND_IN_COMMAND.
+bool RegisterCommand(const std::string& verb, CommandHandler handler);
+
+#define ORV_STAND_IN_CONCAT2(a, b) a##b
+#define ORV_STAND_IN_CONCAT(a, b) ORV_STAND_IN_CONCAT2(a, b)
+#define ORV_STAND_IN_COMMAND(verb, handler) \
+  static const bool ORV_STAND_IN_CONCAT(registered_, __LINE__) = \
+      ::stand_in::RegisterCommand(verb, handler)
+
+// Readers of command fields that throw Malformed when a present field has
+// the wrong type. Points are [x, y], rectangles [x, y, width, height],
+// colours [r, g, b, a].
+double Number(const Json::Value& command, const char* key, double fallback);
+bool Bool(const Json::Value& command, const char* key, bool fallback);
+std::string Text(const Json::Value& command, const char* key, const std::string& fallback);
+// Throws Malformed when absent.
+const Json::Value& Required(const Json::Value& command, const char* key);
+
+// The handler registered for `verb`, or null.
+const CommandHandler* FindCommand(const std::string& verb);
+
+}  // namespace stand_in
+
+#endif  // TOOLS_ORV_TESSARY_STAND_IN_H_
