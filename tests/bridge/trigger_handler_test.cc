@@ -6,9 +6,6 @@
 #include "shared/trigger_handler.h"
 
 #include <gtest/gtest.h>
-#include <log4cxx/appenderskeleton.h>
-#include <log4cxx/helpers/transcoder.h>
-#include <log4cxx/spi/loggingevent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,38 +17,12 @@
 #include "shared/orv_configuration.h"
 #include "shared/orv_helpers.h"
 #include "tests/bridge/v8_test_context.h"
+#include "tests/support/capturing_appender.h"
 #include "tests/support/fake_browser.h"
 
 namespace {
 
-// log4cxx's class macros name this unqualified.
-namespace helpers = log4cxx::helpers;
-
-// Keeps "LEVEL message" for every event of the logger it is attached to.
-class CapturingAppender : public log4cxx::AppenderSkeleton {
- public:
-  DECLARE_LOG4CXX_OBJECT(CapturingAppender)
-  BEGIN_LOG4CXX_CAST_MAP()
-  LOG4CXX_CAST_ENTRY(CapturingAppender)
-  LOG4CXX_CAST_ENTRY_CHAIN(log4cxx::AppenderSkeleton)
-  END_LOG4CXX_CAST_MAP()
-
-  std::vector<std::string> lines;
-
-  void close() override {}
-  bool requiresLayout() const override { return false; }
-
- protected:
-  void append(const log4cxx::spi::LoggingEventPtr& event,
-              log4cxx::helpers::Pool& /*pool*/) override {
-    std::string level, message;
-    log4cxx::helpers::Transcoder::encode(event->getLevel()->toString(), level);
-    log4cxx::helpers::Transcoder::encode(event->getMessage(), message);
-    lines.push_back(level + " " + message);
-  }
-};
-
-IMPLEMENT_LOG4CXX_OBJECT(CapturingAppender)
+using orv_test::CapturingAppender;
 
 const char* const kNativeNames[] = {
     "onEvent",           "quit",    "castle",
