@@ -24,4 +24,9 @@ struct CefURLParts {
 // which has a scheme, a path and a query only.
 bool CefParseURL(const CefString& url, CefURLParts& parts);
 
+// The MIME type of files with the extension |extension| (without the dot, in
+// any letter case), from the system's MIME table /etc/mime.types. Empty when
+// the table names none, for the empty extension, and when there is no table.
+CefString CefGetMimeType(const CefString& extension);
+
 #endif  // CEF_INCLUDE_CEF_PARSER_H_

@@ -2,6 +2,8 @@
 #ifndef CEF_INCLUDE_INTERNAL_CEF_TYPES_H_
 #define CEF_INCLUDE_INTERNAL_CEF_TYPES_H_
 
+#include <limits.h>
+
 extern "C" {
 
 // Kinds of entry in a CefListValue.
@@ -60,6 +62,19 @@ typedef enum {
   NAVIGATION_FORM_RESUBMITTED,
   NAVIGATION_OTHER,
 } cef_navigation_type_t;
+
+// Operations of a drag and drop; a mask may combine them. The values are
+// those of the platform's own drag operations, so a mask passes bit for bit.
+typedef enum {
+  DRAG_OPERATION_NONE = 0,
+  DRAG_OPERATION_COPY = 1,
+  DRAG_OPERATION_LINK = 2,
+  DRAG_OPERATION_GENERIC = 4,
+  DRAG_OPERATION_PRIVATE = 8,
+  DRAG_OPERATION_MOVE = 16,
+  DRAG_OPERATION_DELETE = 32,
+  DRAG_OPERATION_EVERY = UINT_MAX,
+} cef_drag_operations_mask_t;
 }
 
 #endif  // CEF_INCLUDE_INTERNAL_CEF_TYPES_H_

@@ -1,0 +1,51 @@
+#include "libcef/common/stream_impl.h"
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+
+namespace cef_internal {
+
+CefFileWriter::CefFileWriter(FILE* file) : file_(file) {
+  // Unbuffered, so that a failing write (a full disk) shows in the count
+  // that Write answers instead of being lost when the file closes.
+  setvbuf(file_, nullptr, _IONBF, 0);
+}
+
+CefFileWriter::~CefFileWriter() { fclose(file_); }
+
+size_t CefFileWriter::Write(const void* ptr, size_t size, size_t n) {
+  if (!ptr) return 0;
+  return fwrite(ptr, size, n, file_);
+}
+
+int CefFileWriter::Seek(int64 offset, int whence) {
+  return fseeko(file_, static_cast<off_t>(offset), whence);
+}
+
+int64 CefFileWriter::Tell() { return ftello(file_); }
+
+int CefFileWriter::Flush() { return fflush(file_); }
+
+CefHandlerWriter::CefHandlerWriter(CefRefPtr<CefWriteHandler> handler)
+    : handler_(std::move(handler)) {}
+
+}  // namespace cef_internal
+
+CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForFile(
+    const CefString& file_name) {
+  const std::string path = file_name.ToString();
+  // A path with a NUL in it would open a shorter path than the one asked.
+  if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
+  // "e": the descriptor is not inherited by programs started meanwhile.
+  FILE* file = fopen(path.c_str(), "wbe");
+  if (!file) return nullptr;
+  return new cef_internal::CefFileWriter(file);
+}
+
+CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForHandler(
+    CefRefPtr<CefWriteHandler> handler) {
+  if (!handler) return nullptr;
+  return new cef_internal::CefHandlerWriter(std::move(handler));
+}
