@@ -1,0 +1,210 @@
+#include "shared/update_tree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace orv {
+namespace {
+
+constexpr int kMaxDepth = 64;
+
+// Owns one file descriptor.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// The names in the open folder |fd|, without "." and "..", sorted.
+UpdateStatus ListFolder(int fd, const std::string& path, std::vector<std::string>* names) {
+  int own_fd = dup(fd);
+  DIR* dir = own_fd < 0 ? nullptr : fdopendir(own_fd);
+  if (!dir) {
+    if (own_fd >= 0) close(own_fd);
+    return UpdateStatus::Error("cannot read the folder " + Quoted(path) + ": " + ErrnoText());
+  }
+  errno = 0;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      names->push_back(entry->d_name);
+    }
+  }
+  int read_error = errno;
+  closedir(dir);
+  if (read_error != 0) {
+    return UpdateStatus::Error("cannot read the folder " + Quoted(path) + ": " +
+                               std::strerror(read_error));
+  }
+  std::sort(names->begin(), names->end());
+  return UpdateStatus::OK();
+}
+
+UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth,
+                        const TreeFileVisitor& visit) {
+  if (depth > kMaxDepth) {
+    return UpdateStatus::Error("the folder " + Quoted(prefix) + " is nested too deeply");
+  }
+  std::vector<std::string> names;
+  UpdateStatus listed = ListFolder(fd, prefix.empty() ? "." : prefix, &names);
+  if (!listed.ok()) return listed;
+  if (names.empty() && depth > 0) {
+    return UpdateStatus::Error(Quoted(prefix) + " is an empty folder");
+  }
+  for (const std::string& name : names) {
+    std::string path = prefix.empty() ? name : prefix + "/" + name;
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return UpdateStatus::Error("cannot examine " + Quoted(path) + ": " + ErrnoText());
+    }
+    UpdateStatus status = UpdateStatus::OK();
+    if (S_ISLNK(st.st_mode)) {
+      status = UpdateStatus::Error(Quoted(path) + " is a symbolic link");
+    } else if (S_ISDIR(st.st_mode)) {
+      ScopedFd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      status = child.get() < 0
+                   ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " +
+                                         ErrnoText())
+                   : WalkFolder(child.get(), path, depth + 1, visit);
+    } else if (S_ISREG(st.st_mode)) {
+      status = visit(TreeFile{fd, name, path, static_cast<uint64_t>(st.st_size)});
+    } else {
+      status = UpdateStatus::Error(Quoted(path) + " is neither a regular file nor a folder");
+    }
+    if (!status.ok()) return status;
+  }
+  return UpdateStatus::OK();
+}
+
+// Opens |name| for reading as a regular file. O_NONBLOCK keeps a FIFO that
+// replaced the file since it was examined from blocking the open.
+// |shown| names the file in messages.
+UpdateStatus OpenRegularFile(int dir_fd, const std::string& name, const std::string& shown,
+                             LinkPolicy links, int* fd) {
+  int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  if (links == LinkPolicy::kRefuse) flags |= O_NOFOLLOW;
+  *fd = openat(dir_fd, name.c_str(), flags);
+  if (*fd < 0) {
+    if (errno == ELOOP) return UpdateStatus::Error(Quoted(shown) + " is a symbolic link");
+    if (errno == ENOENT) return UpdateStatus::Error(Quoted(shown) + " is missing");
+    return UpdateStatus::Error("cannot open " + Quoted(shown) + ": " + ErrnoText());
+  }
+  struct stat st;
+  if (fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(*fd);
+    *fd = -1;
+    return UpdateStatus::Error(Quoted(shown) + " is not a regular file");
+  }
+  return UpdateStatus::OK();
+}
+
+// Reads |fd| to its end in chunks, handing each to |consume|; fails when more
+// than |max_bytes| arrive.
+UpdateStatus ReadChunks(int fd, const std::string& path, uint64_t max_bytes,
+                        const std::function<void(const unsigned char*, size_t)>& consume,
+                        uint64_t* total) {
+  unsigned char buffer[64 * 1024];
+  *total = 0;
+  for (;;) {
+    ssize_t got = read(fd, buffer, sizeof(buffer));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return UpdateStatus::Error("cannot read " + Quoted(path) + ": " + ErrnoText());
+    if (got == 0) return UpdateStatus::OK();
+    *total += static_cast<uint64_t>(got);
+    if (*total > max_bytes) {
+      return UpdateStatus::Error(Quoted(path) + " holds more than " + std::to_string(max_bytes) +
+                                 " bytes");
+    }
+    consume(buffer, static_cast<size_t>(got));
+  }
+}
+
+}  // namespace
+
+UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit) {
+  ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
+  }
+  return WalkFolder(fd.get(), "", 0, visit);
+}
+
+UpdateStatus HashTreeFile(const TreeFile& file, uint64_t max_bytes, Sha256* digest,
+                          uint64_t* size) {
+  int raw_fd = -1;
+  UpdateStatus opened =
+      OpenRegularFile(file.dir_fd, file.name, file.path, LinkPolicy::kRefuse, &raw_fd);
+  if (!opened.ok()) return opened;
+  ScopedFd fd(raw_fd);
+  crypto_hash_sha256_state state;
+  crypto_hash_sha256_init(&state);
+  UpdateStatus read = ReadChunks(
+      fd.get(), file.path, max_bytes,
+      [&state](const unsigned char* data, size_t length) {
+        crypto_hash_sha256_update(&state, data, length);
+      },
+      size);
+  if (!read.ok()) return read;
+  crypto_hash_sha256_final(&state, digest->data());
+  return UpdateStatus::OK();
+}
+
+UpdateStatus ReadBoundedFile(int dir_fd, const std::string& name, LinkPolicy links,
+                             size_t max_bytes, std::string* text) {
+  int raw_fd = -1;
+  UpdateStatus opened = OpenRegularFile(dir_fd, name, name, links, &raw_fd);
+  if (!opened.ok()) return opened;
+  ScopedFd fd(raw_fd);
+  text->clear();
+  uint64_t total = 0;
+  return ReadChunks(
+      fd.get(), name, max_bytes,
+      [text](const unsigned char* data, size_t length) {
+        text->append(reinterpret_cast<const char*>(data), length);
+      },
+      &total);
+}
+
+UpdateStatus WriteNewFile(const std::string& path, const std::string& text, unsigned mode) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) {
+    return UpdateStatus::Error("cannot create " + Quoted(path) + ": " + ErrnoText());
+  }
+  // The mode given to open is narrowed by the umask; the file gets exactly its own.
+  bool written = fchmod(fd, mode) == 0;
+  for (size_t done = 0; written && done < text.size();) {
+    ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    written = wrote > 0;
+    if (written) done += static_cast<size_t>(wrote);
+  }
+  int write_error = errno;
+  if (close(fd) != 0 && written) {
+    written = false;
+    write_error = errno;
+  }
+  if (!written) {
+    unlink(path.c_str());
+    return UpdateStatus::Error("cannot write " + Quoted(path) + ": " + std::strerror(write_error));
+  }
+  return UpdateStatus::OK();
+}
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+// Safe reading of an unpacked update (or of a folder about to be packed):
+// every step goes through file descriptors, no symbolic link is followed
+// inside the tree, and only regular files and folders are accepted.
+#ifndef SHARED_UPDATE_TREE_H_
+#define SHARED_UPDATE_TREE_H_
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shared/update_status.h"
+
+namespace orv {
+
+using Sha256 = std::array<unsigned char, 32>;
+
+// A regular file met by WalkTree: |name| inside the open folder |dir_fd|,
+// |path| relative to the walked root ("updaterFolder/orv_silent_install").
+// |dir_fd| is only valid during the visit.
+struct TreeFile {
+  int dir_fd = -1;
+  std::string name;
+  std::string path;
+  uint64_t size = 0;  // as the folder entry reported it
+};
+
+using TreeFileVisitor = std::function<UpdateStatus(const TreeFile& file)>;
+
+// Visits every regular file below |root|, in byte order of the names within
+// each folder, and stops at the first error (a visitor's, or its own). Fails,
+// naming the entry, on a symbolic link, on anything that is neither a regular
+// file nor a folder, on an empty folder (a manifest lists files only), and
+// on folders nested more than 64 deep. |root| itself may be reached through
+// links; nothing below it is.
+UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit);
+
+// Computes the SHA-256 of |file| and its length, reading at most |max_bytes|
+// (an error names the file when it holds more). The file is opened without
+// following a link and must still be a regular file once open.
+UpdateStatus HashTreeFile(const TreeFile& file, uint64_t max_bytes, Sha256* digest,
+                          uint64_t* size);
+
+// Whether a link at the last component of a path is followed.
+enum class LinkPolicy { kRefuse, kFollow };
+
+// Reads the whole regular file |name| (relative to |dir_fd|, or any path
+// with AT_FDCWD) into |text|; fails when it is missing, is not a regular
+// file, holds more than |max_bytes|, or is a link and |links| refuses them.
+UpdateStatus ReadBoundedFile(int dir_fd, const std::string& name, LinkPolicy links,
+                             size_t max_bytes, std::string* text);
+
+// Creates the file |path|, which must not exist yet (nor be a link), with
+// exactly |mode|, and writes |text| to it; a failed write leaves no file.
+UpdateStatus WriteNewFile(const std::string& path, const std::string& text, unsigned mode);
+
+}  // namespace orv
+
+#endif  // SHARED_UPDATE_TREE_H_

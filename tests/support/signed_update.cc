@@ -1,0 +1,71 @@
+#include "tests/support/signed_update.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/host_runner.h"
+
+namespace orv_test {
+namespace fs = std::filesystem;
+
+ScratchFolder::ScratchFolder() {
+  std::string pattern = (fs::temp_directory_path() / "orv-update-XXXXXX").string();
+  const char* made = mkdtemp(&pattern[0]);
+  EXPECT_NE(made, nullptr) << "cannot make a scratch folder";
+  if (made) path_ = made;
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (path_.empty()) return;
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+void WriteFile(const std::string& path, const std::string& text, unsigned mode) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+namespace {
+
+ProgramRun Run(const std::string& program, const std::vector<std::string>& args) {
+  ProgramRun run;
+  run.status = RunProgram(program, args, &run.out, &run.err);
+  return run;
+}
+
+}  // namespace
+
+ProgramRun RunSign(const std::vector<std::string>& args) { return Run(ORV_SIGN_PATH, args); }
+
+ProgramRun RunZip(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> shell = {"-c", "cd \"$0\" && exec /usr/bin/zip \"$@\"", folder};
+  shell.insert(shell.end(), args.begin(), args.end());
+  return Run("/bin/sh", shell);
+}
+
+ProgramRun Unzip(const std::string& archive, const std::string& folder) {
+  return Run("/usr/bin/unzip", {"-o", "-q", "-d", folder, archive});
+}
+
+KeyFiles MakeKeys(const std::string& folder, const std::string& name) {
+  KeyFiles keys{folder + "/" + name + ".key", folder + "/" + name + ".pub"};
+  ProgramRun run = RunSign({"keygen", keys.secret, keys.public_key});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return keys;
+}
+
+std::string MakeUpdateFolder(const std::string& folder, const std::string& script_body,
+                             const std::map<std::string, std::string>& files) {
+  WriteFile(folder + "/updaterFolder/orv_silent_install", "#!/bin/sh\n" + script_body, 0755);
+  for (const auto& file : files) WriteFile(folder + "/" + file.first, file.second);
+  return folder;
+}
+
+}  // namespace orv_test

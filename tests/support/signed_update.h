@@ -1,0 +1,70 @@
+// Real signed update archives for tests: keys and archives made with the
+// built orv-sign, unpacked with the system's unzip exactly as the updater
+// unpacks them.
+//
+//   orv_test::ScratchFolder scratch;
+//   orv_test::KeyFiles keys = orv_test::MakeKeys(scratch.path());
+//   std::string folder = orv_test::MakeUpdateFolder(scratch.path() + "/update", "exit 0\n");
+//   std::string archive = scratch.path() + "/update.zip";
+//   ASSERT_EQ(orv_test::RunSign({"pack", folder, keys.secret, archive}).status, 0);
+#ifndef TESTS_SUPPORT_SIGNED_UPDATE_H_
+#define TESTS_SUPPORT_SIGNED_UPDATE_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orv_test {
+
+// A fresh folder under the temporary folder, removed with all it holds
+// (links are removed, never followed).
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Writes |text| to |path| with |mode|, making the folders on the way.
+void WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
+
+// A program's exit status (-1 when killed) and its two outputs.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built orv-sign with |args|.
+ProgramRun RunSign(const std::vector<std::string>& args);
+
+// Runs /usr/bin/zip with |args| inside |folder|.
+ProgramRun RunZip(const std::string& folder, const std::vector<std::string>& args);
+
+// Unpacks |archive| into |folder| as the updater does:
+// /usr/bin/unzip -o -q -d FOLDER ARCHIVE.
+ProgramRun Unzip(const std::string& archive, const std::string& folder);
+
+struct KeyFiles {
+  std::string secret;
+  std::string public_key;
+};
+
+// Makes a key pair NAME.key / NAME.pub in |folder| with orv-sign keygen.
+KeyFiles MakeKeys(const std::string& folder, const std::string& name = "publisher");
+
+// Makes |folder|/updaterFolder with the install script orv_silent_install
+// (a shell script: "#!/bin/sh\n" then |script_body|, executable) and the
+// |files| given (path below |folder| -> content). Returns |folder|.
+std::string MakeUpdateFolder(const std::string& folder, const std::string& script_body,
+                             const std::map<std::string, std::string>& files = {});
+
+}  // namespace orv_test
+
+#endif  // TESTS_SUPPORT_SIGNED_UPDATE_H_
