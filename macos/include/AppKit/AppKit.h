@@ -3,6 +3,17 @@
 #define MACOS_APPKIT_APPKIT_H_
 
 #include "AppKit/NSApplication.h"
+#include "AppKit/NSColor.h"
+#include "AppKit/NSEvent.h"
+#include "AppKit/NSGraphicsContext.h"
+#include "AppKit/NSOpenGLPixelFormat.h"
+#include "AppKit/NSOpenGLView.h"
+#include "AppKit/NSPasteboard.h"
+#include "AppKit/NSResponder.h"
+#include "AppKit/NSTextInputContext.h"
+#include "AppKit/NSTrackingArea.h"
+#include "AppKit/NSView.h"
+#include "AppKit/NSWindow.h"
 #include "Foundation/Foundation.h"
 
 #endif  // MACOS_APPKIT_APPKIT_H_

@@ -1,0 +1,64 @@
+#include "AppKit/NSOpenGLPixelFormat.h"
+#include "AppKit/NSOpenGLView.h"
+
+namespace {
+bool TakesValue(NSOpenGLPixelFormatAttribute attribute) {
+  switch (attribute) {
+    case NSOpenGLPFAAuxBuffers:
+    case NSOpenGLPFAColorSize:
+    case NSOpenGLPFAAlphaSize:
+    case NSOpenGLPFADepthSize:
+    case NSOpenGLPFAStencilSize:
+    case NSOpenGLPFAAccumSize:
+    case NSOpenGLPFASampleBuffers:
+    case NSOpenGLPFASamples:
+    case NSOpenGLPFAOpenGLProfile:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+NSOpenGLPixelFormat* NSOpenGLPixelFormat::initWithAttributes(
+    const NSOpenGLPixelFormatAttribute* attributes) {
+  if (!attributes) {
+    release();
+    return nullptr;
+  }
+  for (const NSOpenGLPixelFormatAttribute* at = attributes; *at != 0; ++at) {
+    if (!TakesValue(*at)) {
+      attributes_.push_back(*at);
+      continue;
+    }
+    // A value of 0 cannot be told from the list's end: it ends the list,
+    // so nothing past the terminator is read.
+    if (at[1] == 0) break;
+    attributes_.push_back(at[0]);
+    attributes_.push_back(at[1]);
+    ++at;
+  }
+  return this;
+}
+
+NSOpenGLView* NSOpenGLView::initWithFrame(NSRect frame, NSOpenGLPixelFormat* format) {
+  if (!format || !NSView::initWithFrame(frame)) {
+    release();
+    return nullptr;
+  }
+  pixel_format_ = NSRetain(format);
+  return this;
+}
+
+NSView* NSOpenGLView::initWithFrame(NSRect frame) {
+  static const NSOpenGLPixelFormatAttribute kDefault[] = {NSOpenGLPFADoubleBuffer, 0};
+  NSOpenGLPixelFormat* format = (new NSOpenGLPixelFormat())->initWithAttributes(kDefault);
+  NSOpenGLView* view = initWithFrame(frame, format);
+  NSRelease(format);
+  return view;
+}
+
+void NSOpenGLView::dealloc() {
+  NSRelease(pixel_format_);
+  NSView::dealloc();
+}
