@@ -28,13 +28,17 @@ std::string ExecutablePath() {
 
 }  // namespace
 
+std::string BundleOfExecutable(const std::string& executable) {
+  const std::string folder = Parent(executable);
+  if (!EndsWith(folder, "/Contents/MacOS")) return "";
+  const std::string bundle = Parent(Parent(folder));
+  return EndsWith(bundle, ".app") ? bundle : "";
+}
+
 std::string MainBundlePath() {
-  const std::string folder = Parent(ExecutablePath());
-  if (EndsWith(folder, "/Contents/MacOS")) {
-    const std::string bundle = Parent(Parent(folder));
-    if (EndsWith(bundle, ".app")) return bundle;
-  }
-  return folder;
+  const std::string executable = ExecutablePath();
+  const std::string bundle = BundleOfExecutable(executable);
+  return bundle.empty() ? Parent(executable) : bundle;
 }
 
 std::string MainBundleInfoString(const std::string& key) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <string>
 
 #include "macos/foundation.h"
@@ -50,7 +51,31 @@ std::string UserName() {
   return found->pw_name;
 }
 
+namespace {
+
+std::mutex& SystemLogMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<void(const std::string&)>& SystemLogHandler() {
+  static std::function<void(const std::string&)> handler;
+  return handler;
+}
+
+}  // namespace
+
+void SetSystemLogHandler(std::function<void(const std::string& text)> handler) {
+  std::lock_guard<std::mutex> lock(SystemLogMutex());
+  SystemLogHandler() = std::move(handler);
+}
+
 void NSLog(const std::string& text) {
+  std::lock_guard<std::mutex> lock(SystemLogMutex());
+  if (SystemLogHandler()) {
+    SystemLogHandler()(text);
+    return;
+  }
   timeval now;
   gettimeofday(&now, nullptr);
   tm local;

@@ -3,6 +3,7 @@
 #define MACOS_APPKIT_APPKIT_H_
 
 #include "AppKit/NSApplication.h"
+#include "AppKit/NSApplicationMain.h"
 #include "AppKit/NSColor.h"
 #include "AppKit/NSEvent.h"
 #include "AppKit/NSGraphicsContext.h"
@@ -10,6 +11,7 @@
 #include "AppKit/NSOpenGLView.h"
 #include "AppKit/NSPasteboard.h"
 #include "AppKit/NSResponder.h"
+#include "AppKit/NSRunningApplication.h"
 #include "AppKit/NSTextInputContext.h"
 #include "AppKit/NSTrackingArea.h"
 #include "AppKit/NSView.h"

@@ -3,11 +3,16 @@
 #define MACOS_FOUNDATION_FOUNDATION_H_
 
 #include "Foundation/NSArray.h"
+#include "Foundation/NSError.h"
+#include "Foundation/NSFileManager.h"
 #include "Foundation/NSGeometry.h"
 #include "Foundation/NSNotification.h"
 #include "Foundation/NSObject.h"
+#include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSString.h"
+#include "Foundation/NSTask.h"
 #include "Foundation/NSThread.h"
+#include "Foundation/NSURL.h"
 #include "macos/foundation.h"
 
 #endif  // MACOS_FOUNDATION_FOUNDATION_H_

@@ -5,6 +5,7 @@
 #define MACOS_FOUNDATION_H_
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -41,8 +42,18 @@ std::string HostLocalizedName();
 // NSUserName(): the login name of the effective user.
 std::string UserName();
 
-// NSLog: one line on stderr with the date, the process name and id.
+// NSLog: one line on stderr with the date, the process name and id, or,
+// while a handler is set, the bare text handed to that handler instead.
+// Thread-safe.
 void NSLog(const std::string& text);
+// Routes the system log to `handler` (a program that prints a transcript
+// shows it there); an empty handler restores standard error. The handler
+// runs on the logging thread and must not call NSLog itself.
+void SetSystemLogHandler(std::function<void(const std::string& text)> handler);
+
+// The bundle that holds `executable`: X.app when it lies at
+// X.app/Contents/MacOS/NAME, else "".
+std::string BundleOfExecutable(const std::string& executable);
 
 }  // namespace macos
 

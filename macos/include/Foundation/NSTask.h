@@ -1,0 +1,77 @@
+// A child process: a program started with arguments and the parent's
+// environment (posix_spawn), which can be waited for.
+//
+// Where macOS raises an exception because a task cannot start, launch()
+// answers false and launchError() describes why; nothing is thrown.
+#ifndef MACOS_FOUNDATION_NSTASK_H_
+#define MACOS_FOUNDATION_NSTASK_H_
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+
+#include "Foundation/NSArray.h"
+
+typedef NSInteger NSTaskTerminationReason;
+enum : NSInteger {
+  NSTaskTerminationReasonExit = 1,
+  NSTaskTerminationReasonUncaughtSignal = 2,
+};
+
+class NSTask : public NSObject {
+ public:
+  NSTask();
+
+  // launchedTaskWithLaunchPath:arguments: an autoreleased task, launched;
+  // check launchError() when it matters whether it started.
+  static NSTask* launchedTaskWithLaunchPath(const NSString* path, NSArray* arguments);
+
+  NSString* launchPath() const { return launch_path_; }
+  void setLaunchPath(const NSString* path);
+  // Strings only; anything else in the array counts as its description.
+  NSArray* arguments() const { return arguments_; }
+  void setArguments(NSArray* arguments);
+
+  // launch: starts the program at launchPath, not searched in PATH, with
+  // the arguments after it. Answers false, with launchError() set, when
+  // there is no launch path, the task was launched already, or the program
+  // cannot start (missing, not executable, not a program).
+  bool launch();
+  // "" after a successful launch; else a description that names the path.
+  const std::string& launchError() const { return launch_error_; }
+
+  pid_t processIdentifier() const { return pid_; }
+  // Launched and not yet seen to end.
+  bool isRunning();
+  // Blocks until the process has ended; returns at once when it never
+  // started or has been waited for.
+  void waitUntilExit();
+  // After the end: the exit status, or the number of the signal that ended
+  // the process. 0 before.
+  int terminationStatus() const { return termination_status_; }
+  // After the end: NSTaskTerminationReasonExit or
+  // NSTaskTerminationReasonUncaughtSignal. 0 before.
+  NSTaskTerminationReason terminationReason() const { return termination_reason_; }
+
+  // Observers for a program that prints what its tasks do; each runs on the
+  // thread that launched or waited. Empty functions remove them.
+  static void setLaunchObserver(std::function<void(NSTask*)> observer);
+  static void setTerminationObserver(std::function<void(NSTask*)> observer);
+
+ protected:
+  void dealloc() override;
+
+ private:
+  void Ended(int wait_status);
+  NSString* launch_path_ = nullptr;
+  NSArray* arguments_ = nullptr;
+  std::string launch_error_;
+  pid_t pid_ = 0;
+  bool launched_ = false;
+  bool ended_ = false;
+  int termination_status_ = 0;
+  NSTaskTerminationReason termination_reason_ = 0;
+};
+
+#endif  // MACOS_FOUNDATION_NSTASK_H_

@@ -1,0 +1,131 @@
+#include "Foundation/NSTask.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::mutex observers_mutex;
+std::function<void(NSTask*)> launch_observer;
+std::function<void(NSTask*)> termination_observer;
+
+void Notify(const std::function<void(NSTask*)>& observer, NSTask* task) {
+  std::function<void(NSTask*)> call;
+  {
+    std::lock_guard<std::mutex> lock(observers_mutex);
+    call = observer;
+  }
+  if (call) call(task);
+}
+
+}  // namespace
+
+NSTask::NSTask() = default;
+
+void NSTask::dealloc() {
+  NSRelease(launch_path_);
+  NSRelease(arguments_);
+  NSObject::dealloc();
+}
+
+NSTask* NSTask::launchedTaskWithLaunchPath(const NSString* path, NSArray* arguments) {
+  NSTask* task = NSAutorelease(new NSTask());
+  task->setLaunchPath(path);
+  task->setArguments(arguments);
+  task->launch();
+  return task;
+}
+
+void NSTask::setLaunchPath(const NSString* path) {
+  NSString* copy = path ? new NSString(path->string()) : nullptr;
+  NSRelease(launch_path_);
+  launch_path_ = copy;
+}
+
+void NSTask::setArguments(NSArray* arguments) {
+  NSRetain(arguments);
+  NSRelease(arguments_);
+  arguments_ = arguments;
+}
+
+bool NSTask::launch() {
+  if (launched_) {
+    launch_error_ = "task already launched";
+    return false;
+  }
+  launched_ = true;
+  if (!launch_path_ || launch_path_->string().empty()) {
+    launch_error_ = "launch path not set";
+    Notify(launch_observer, this);
+    return false;
+  }
+  const std::string path = launch_path_->string();
+  std::vector<std::string> texts = {path};
+  if (arguments_) {
+    for (NSObject* argument : arguments_->objects()) texts.push_back(argument->description());
+  }
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(&text[0]);
+  argv.push_back(nullptr);
+
+  // A folder can pass exec's permission check; say what it is.
+  struct stat info;
+  int error = stat(path.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (error == 0) error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) {
+    pid_ = 0;
+    launch_error_ = "launch path not accessible: " + path + " (" + std::strerror(error) + ")";
+  }
+  Notify(launch_observer, this);
+  return error == 0;
+}
+
+bool NSTask::isRunning() {
+  if (pid_ == 0 || ended_) return false;
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (done == pid_) Ended(status);
+  return !ended_;
+}
+
+void NSTask::waitUntilExit() {
+  if (pid_ == 0 || ended_) return;
+  int status = 0;
+  pid_t done;
+  while ((done = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  // Someone else reaped it (ECHILD): its status is lost, it has ended.
+  Ended(done == pid_ ? status : 0);
+}
+
+void NSTask::Ended(int wait_status) {
+  ended_ = true;
+  if (WIFSIGNALED(wait_status)) {
+    termination_reason_ = NSTaskTerminationReasonUncaughtSignal;
+    termination_status_ = WTERMSIG(wait_status);
+  } else {
+    termination_reason_ = NSTaskTerminationReasonExit;
+    termination_status_ = WEXITSTATUS(wait_status);
+  }
+  Notify(termination_observer, this);
+}
+
+void NSTask::setLaunchObserver(std::function<void(NSTask*)> observer) {
+  std::lock_guard<std::mutex> lock(observers_mutex);
+  launch_observer = std::move(observer);
+}
+
+void NSTask::setTerminationObserver(std::function<void(NSTask*)> observer) {
+  std::lock_guard<std::mutex> lock(observers_mutex);
+  termination_observer = std::move(observer);
+}

@@ -1,0 +1,5 @@
+#include "Foundation/NSURL.h"
+
+NSURL* NSURL::fileURLWithPath(const NSString* path) {
+  return path ? NSAutorelease(new NSURL(path->string())) : nullptr;
+}

@@ -1,0 +1,96 @@
+// Tasks: real programs started, waited for, and their ends told apart as
+// macOS tells them (an exit, or a signal nobody caught).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "Foundation/Foundation.h"
+#include "tests/support/fake_application.h"
+
+namespace {
+
+NSTask* RunTask(const std::string& path, const std::vector<std::string>& arguments) {
+  NSTask* task = NSTask::launchedTaskWithLaunchPath(NSStr(path), NSArray::arrayWithStrings(arguments));
+  task->waitUntilExit();
+  return task;
+}
+
+TEST(NSTaskTest, ExitsAndUncaughtSignalsAreToldApart) {
+  NSAutoreleasePool pool;
+  const struct {
+    const char* script;
+    int status;
+    NSTaskTerminationReason reason;
+  } cases[] = {
+      {"exit 0", 0, NSTaskTerminationReasonExit},
+      {"exit 1", 1, NSTaskTerminationReasonExit},
+      {"exit 2", 2, NSTaskTerminationReasonExit},
+      {"kill -TERM $$", SIGTERM, NSTaskTerminationReasonUncaughtSignal},
+      {"kill -KILL $$", SIGKILL, NSTaskTerminationReasonUncaughtSignal},
+  };
+  for (const auto& c : cases) {
+    NSTask* task = RunTask("/bin/sh", {"-c", c.script});
+    EXPECT_TRUE(task->launchError().empty()) << task->launchError();
+    EXPECT_FALSE(task->isRunning()) << c.script;
+    EXPECT_EQ(task->terminationStatus(), c.status) << c.script;
+    EXPECT_EQ(task->terminationReason(), c.reason) << c.script;
+  }
+}
+
+TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {
+  NSAutoreleasePool pool;
+  orv_test::TempDir dir;
+  const std::string out = dir.path() + "/out";
+  setenv("ORV_TASK_TEST", "inherited", 1);
+  RunTask("/bin/sh", {"-c", "printf '%s|' \"$@\" \"$ORV_TASK_TEST\" > \"$0\"", out, "a b", "%@", ""});
+  unsetenv("ORV_TASK_TEST");
+  std::stringstream written;
+  written << std::ifstream(out).rdbuf();
+  EXPECT_EQ(written.str(), "a b|%@||inherited|");
+}
+
+TEST(NSTaskTest, ALaunchThatCannotStartIsAnswerNotACrash) {
+  NSAutoreleasePool pool;
+  orv_test::TempDir dir;
+  const std::string text_file = dir.path() + "/not-executable";
+  std::ofstream(text_file) << "echo hi\n";
+  const std::string missing = dir.path() + "/missing";
+  for (const std::string& path : {missing, text_file, dir.path(), std::string()}) {
+    NSTask* task = RunTask(path, {});
+    EXPECT_FALSE(task->launchError().empty()) << path;
+    if (!path.empty()) {
+      EXPECT_NE(task->launchError().find(path), std::string::npos);
+    }
+    EXPECT_EQ(task->processIdentifier(), 0) << path;
+    EXPECT_FALSE(task->isRunning());
+    EXPECT_EQ(task->terminationReason(), 0);
+  }
+  NSTask* twice = RunTask("/bin/true", {});
+  EXPECT_FALSE(twice->launch());
+  EXPECT_EQ(twice->launchError(), "task already launched");
+}
+
+TEST(NSTaskTest, ObserversSeeEveryLaunchAndEveryEnd) {
+  NSAutoreleasePool pool;
+  std::vector<std::string> seen;
+  NSTask::setLaunchObserver([&](NSTask* task) {
+    seen.push_back("launch " + task->launchPath()->string() + " " + task->launchError());
+  });
+  NSTask::setTerminationObserver([&](NSTask* task) {
+    seen.push_back("end " + std::to_string(task->terminationStatus()));
+  });
+  RunTask("/bin/sh", {"-c", "exit 3"});
+  RunTask("/nonexistent", {});
+  NSTask::setLaunchObserver(nullptr);
+  NSTask::setTerminationObserver(nullptr);
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "launch /bin/sh ");
+  EXPECT_EQ(seen[1], "end 3");
+  EXPECT_EQ(seen[2].rfind("launch /nonexistent launch path not accessible", 0), 0u) << seen[2];
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The launcher waits for the Installer and starts the browser in readiness
+// mode: run as shipped, from a copy of the browser bundle with the browser's
+// stand-in in it, beside fake Installers.
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/fake_application.h"
+
+extern char** environ;
+
+namespace {
+
+using orv_test::FakeApplication;
+using orv_test::TempDir;
+using Clock = std::chrono::steady_clock;
+
+const char kInstaller[] = "com.apple.installer";
+const char kStarted[] =
+    R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})";
+
+std::string ReadFile(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Copies the launcher into FOLDER/Readiness.app as it ships; answers the
+// program's path.
+std::string PlaceLauncher(const std::string& folder) {
+  const std::string bundle =
+      orv_test::WriteBundleInfo(folder, "Readiness", "com.orv.tessary.readiness");
+  const std::string program = bundle + "/Contents/MacOS/Readiness";
+  orv_test::CopyProgram(ORV_READINESS_PATH, program);
+  return program;
+}
+
+// A browser bundle copy under ROOT: the stand-in as its executable and the
+// launcher in its Frameworks folder; answers the launcher's path.
+std::string PlaceBrowserBundle(const std::string& root) {
+  const std::string app = root + "/ORVTessary.app";
+  orv_test::CopyProgram(ORV_STAND_IN_PATH, app + "/Contents/MacOS/ORVTessary");
+  return PlaceLauncher(app + "/Contents/Frameworks");
+}
+
+// The launcher running, its standard output (shared with the browser it
+// starts) and error in files.
+class Launcher {
+ public:
+  Launcher(const std::string& program, const std::string& folder)
+      : out_(folder + "/out"), err_(folder + "/err") {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &files, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~Launcher() {
+    if (pid_ == 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  // Polls until `done` holds, at most a generous while (a guard against a
+  // hang, not a speed goal).
+  template <class Condition>
+  static bool Eventually(Condition done) {
+    const auto limit = Clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+      if (Clock::now() > limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  bool Running() {
+    if (pid_ == 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    pid_ = 0;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return false;
+  }
+  // The exit status once it has ended; -1 when killed or still running.
+  int Finish() {
+    Eventually([this] { return !Running(); });
+    return status_;
+  }
+  std::string Out() const { return ReadFile(out_); }
+  std::string Err() const { return ReadFile(err_); }
+  // The browser's line, once the browser has written it.
+  Json::Value Started() const {
+    std::string out;
+    Eventually([&] { return (out = Out()).find('\n') != std::string::npos; });
+    Json::Value line;
+    Json::Reader().parse(out, line);
+    return line;
+  }
+
+ private:
+  std::string out_, err_;
+  pid_t pid_ = 0;
+  int status_ = -1;
+};
+
+Json::Value Parse(const std::string& text) {
+  Json::Value value;
+  Json::Reader().parse(text, value);
+  return value;
+}
+
+std::string Activation(pid_t pid) {
+  return std::string("Activating ") + kInstaller + " (pid " + std::to_string(pid) +
+         ") with options 1";
+}
+
+TEST(ReadinessLauncherTest, WithoutAnInstallerTheBrowserStartsAtOnceWithTheThreeSwitchesInOrder) {
+  TempDir dir;
+  Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
+  EXPECT_EQ(launcher.Finish(), 0);
+  EXPECT_EQ(launcher.Started(), Parse(kStarted));
+  EXPECT_EQ(Count(launcher.Out(), "\n"), 1u) << launcher.Out();
+  EXPECT_EQ(launcher.Err().find("Activating"), std::string::npos) << launcher.Err();
+}
+
+TEST(ReadinessLauncherTest, ARunningInstallerIsActivatedOnceAndWaitedFor) {
+  TempDir dir;
+  FakeApplication installer(dir.path(), "Installer", kInstaller);
+  const pid_t installer_pid = installer.pid();
+  Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
+  ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
+      << launcher.Err();
+  // Several polls go by while the Installer runs.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  EXPECT_TRUE(launcher.Running());
+  EXPECT_EQ(launcher.Out(), "");
+  installer.Quit();
+  EXPECT_EQ(launcher.Finish(), 0);
+  EXPECT_EQ(launcher.Started(), Parse(kStarted));
+  EXPECT_EQ(Count(launcher.Err(), "Activating"), 1u) << launcher.Err();
+  EXPECT_EQ(Count(launcher.Err(), Activation(installer_pid)), 1u) << launcher.Err();
+}
+
+TEST(ReadinessLauncherTest, OfSeveralInstallersOnlyTheFirstIsActivated) {
+  TempDir dir;
+  FakeApplication first(dir.path(), "Installer", kInstaller);
+  // Start times are counted in clock ticks: let the second start later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  FakeApplication second(dir.path(), "Installer", kInstaller);
+  const pid_t first_pid = first.pid();
+  Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
+  ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }));
+  first.Quit();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  EXPECT_TRUE(launcher.Running()) << "the second Installer still runs";
+  second.Quit();
+  EXPECT_EQ(launcher.Finish(), 0);
+  EXPECT_EQ(launcher.Started(), Parse(kStarted));
+  EXPECT_EQ(Count(launcher.Err(), "Activating"), 1u) << launcher.Err();
+  EXPECT_EQ(Count(launcher.Err(), Activation(first_pid)), 1u) << launcher.Err();
+}
+
+TEST(ReadinessLauncherTest, StartedFromAnotherFolderItLogsTheFailedStartAndStillQuits) {
+  TempDir dir;
+  const std::string program = PlaceLauncher(dir.path() + "/Elsewhere");
+  Launcher launcher(program, dir.path());
+  EXPECT_EQ(launcher.Finish(), 0);
+  EXPECT_EQ(launcher.Out(), "");
+  const std::string err = launcher.Err();
+  EXPECT_NE(err.find("launch path not accessible: " + dir.path() + "/Elsewhere/../MacOS/ORVTessary"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(Count(err, "\n"), 1u) << err;
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Processes that look like running macOS applications, for tests of what
+// finds and waits for them: a copy of /bin/sleep placed at
+// FOLDER/NAME.app/Contents/MacOS/NAME beside an Info.plist with the given
+// CFBundleIdentifier.
+//
+//   TempDir dir;
+//   FakeApplication installer(dir.path(), "Installer", "com.apple.installer");
+//   ... installer.pid() ...
+//   installer.Quit();
+#ifndef TESTS_SUPPORT_FAKE_APPLICATION_H_
+#define TESTS_SUPPORT_FAKE_APPLICATION_H_
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace orv_test {
+
+// A fresh folder under /tmp, removed with everything in it when this goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Writes FOLDER/NAME.app/Contents/Info.plist with `identifier` and answers
+// the bundle's path.
+std::string WriteBundleInfo(const std::string& folder, const std::string& name,
+                            const std::string& identifier);
+
+// Copies `program` to `destination` (made executable, folders created).
+void CopyProgram(const std::string& program, const std::string& destination);
+
+class FakeApplication {
+ public:
+  // Makes the bundle (when missing) and starts the process.
+  FakeApplication(const std::string& folder, const std::string& name,
+                  const std::string& identifier);
+  // Quits it when still running.
+  ~FakeApplication();
+  FakeApplication(const FakeApplication&) = delete;
+  FakeApplication& operator=(const FakeApplication&) = delete;
+
+  pid_t pid() const { return pid_; }
+  const std::string& bundle() const { return bundle_; }
+  // Kills the process and reaps it, so it no longer runs.
+  void Quit();
+
+ private:
+  std::string bundle_;
+  pid_t pid_ = 0;
+};
+
+}  // namespace orv_test
+
+#endif  // TESTS_SUPPORT_FAKE_APPLICATION_H_
