@@ -8,7 +8,9 @@ GrowNAME/orv/SIZE. With repetitions, the medians are used. Figures are the
 CPU time of the benchmark thread, which plays the renderer's main thread: the
 thread that stands in for the browser process, reading the channel, is not
 counted, and neither is time spent waiting for the scheduler on a loaded
-machine.
+machine. Rows registered with UseRealTime (their run names end in
+"/real_time", which is dropped) are timed on the wall clock instead: their
+work happens in the kernel and, for the anchor, in another process.
 
   bench_report.py RESULTS.json
 """
@@ -25,7 +27,10 @@ GOALS = {
     "AppenderInfo": 1.5,
     "WriteJavascript": 1.5,
     "RetrieveStored": 1.5,
+    "Download": 1.0,
 }
+
+REAL_TIME_SUFFIX = "/real_time"
 
 UNITS_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -35,12 +40,17 @@ def medians(results):
     rows = {}
     aggregated = any(b.get("run_type") == "aggregate" for b in results["benchmarks"])
     for b in results["benchmarks"]:
+        name = b["run_name"]
+        wall = name.endswith(REAL_TIME_SUFFIX)
+        if wall:
+            name = name[:-len(REAL_TIME_SUFFIX)]
         if "error_occurred" in b and b["error_occurred"]:
-            rows[b["run_name"]] = None
+            rows[name] = None
             continue
         if aggregated and b.get("aggregate_name") != "median":
             continue
-        rows[b["run_name"]] = b["cpu_time"] * UNITS_NS[b["time_unit"]]
+        figure = "real_time" if wall else "cpu_time"
+        rows[name] = b[figure] * UNITS_NS[b["time_unit"]]
     return rows
 
 
@@ -61,8 +71,9 @@ def show(ns):
 
 def size_label(size):
     n = int(size)
-    if n >= 1 << 10 and n % (1 << 10) == 0:
-        return "%d KiB" % (n >> 10)
+    for unit, shift in (("GiB", 30), ("MiB", 20), ("KiB", 10)):
+        if n >= 1 << shift and n % (1 << shift) == 0:
+            return "%d %s" % (n >> shift, unit)
     return str(n)
 
 

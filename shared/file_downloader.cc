@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "shared/orv_configuration.h"
 
@@ -13,6 +15,13 @@ std::ofstream* FileDownloader::file_ = nullptr;
 std::mutex FileDownloader::transferLock_;
 
 namespace {
+
+// The file's buffer, and the pieces fileWriter hands to the stream: libstdc++
+// writes a piece of 1 KiB or more straight to the file, around the buffer.
+// Smaller pieces fill the buffer, so the file gets one system write per MiB
+// instead of one per libcurl chunk (16 KiB).
+const size_t kFileBufferSize = 1 << 20;
+const size_t kPieceSize = 1000;
 
 const char kUserAgentHeader[] =
     "User-Agent: Mozilla/5.0 (Windows NT 6.2; WOW64) AppleWebKit/537.36 "
@@ -39,10 +48,13 @@ bool FileDownloader::Download() {
   // file_ is class-wide: a second transfer at the same time would write
   // into, and release, the first one's stream.
   std::lock_guard<std::mutex> oneTransfer(transferLock_);
+  // Outlives file_, which is released below.
+  std::vector<char> fileBuffer(mode_ == kFileMode ? kFileBufferSize : 0);
   // Created before any check, so the file exists after every call.
   if (mode_ == kFileMode) {
-    file_ = new std::ofstream(path_, std::ios::out | std::ios::binary |
-                                         std::ios::trunc);
+    file_ = new std::ofstream;
+    file_->rdbuf()->pubsetbuf(fileBuffer.data(), fileBuffer.size());
+    file_->open(path_, std::ios::out | std::ios::binary | std::ios::trunc);
   }
   const bool transferred = !url_.empty() && Transfer();
   const bool stored = ReleaseFile();
@@ -101,9 +113,11 @@ size_t FileDownloader::fileWriter(char* data, size_t size, size_t count,
   auto* file = static_cast<std::ofstream*>(target);
   if (!file) return 0;
   const size_t bytes = size * count;
-  // A stream that cannot take the bytes ends the transfer instead of
-  // leaving a short file behind a successful download.
-  if (!file->write(data, bytes)) return 0;
+  for (size_t done = 0; done < bytes; done += kPieceSize) {
+    // A stream that cannot take the bytes ends the transfer instead of
+    // leaving a short file behind a successful download.
+    if (!file->write(data + done, std::min(kPieceSize, bytes - done))) return 0;
+  }
   return bytes;
 }
 
