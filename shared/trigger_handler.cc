@@ -3,6 +3,7 @@
 #include <json/value.h>
 
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "compat/json/json_compat.h"
@@ -287,7 +288,10 @@ void TriggerHandler::addReadinessTests(CefRefPtr<CefV8Value>& tests) {
       ORVReadinessTests::CanWriteFolder()};
   for (const CefRefPtr<CefV8Value>& test : native_tests) {
     if (!test) continue;  // no V8 object could be made
-    const int position = tests->GetArrayLength() + 1;
+    // A list already as long as an int counts has no place for the test.
+    const int length = tests->GetArrayLength();
+    if (length < 0 || length == std::numeric_limits<int>::max()) continue;
+    const int position = length + 1;
     test->SetValue("id", CefV8Value::CreateInt(position),
                    V8_PROPERTY_ATTRIBUTE_NONE);
     test->SetValue("order", CefV8Value::CreateInt(position),

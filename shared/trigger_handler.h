@@ -44,7 +44,8 @@ class TriggerHandler : public CefV8Handler {
   void setPlatformInfo(CefRefPtr<CefV8Value>& object);
 
   // Appends the native readiness tests to the page's array |tests|, each
-  // with "id" and "order" set to its one-based position.
+  // with "id" and "order" set to its one-based position. An array whose
+  // length has reached the largest int is left as it is.
   void addReadinessTests(CefRefPtr<CefV8Value>& tests);
 
  private:

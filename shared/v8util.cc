@@ -5,34 +5,60 @@
 namespace v8util {
 namespace {
 
-// The arrays being converted, outermost first: an array met again inside
-// itself, or past the depth bound, is refused so that conversion ends.
-typedef std::vector<CefRefPtr<CefV8Value>> ArrayPath;
+// One conversion's progress: the arrays being converted, outermost first (an
+// array met again inside itself, or past the depth bound, is refused so that
+// conversion ends), and how many more elements it may visit.
+struct Conversion {
+  std::vector<CefRefPtr<CefV8Value>> path;
+  int elements_left = kMaxConvertedElements;
+};
 
-bool SetListAt(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target,
-               ArrayPath& path);
+bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
+                    CefRefPtr<CefV8Value> value, Conversion& conversion);
 
-bool Descendable(CefRefPtr<CefV8Value> array, const ArrayPath& path) {
-  if (path.size() >= static_cast<size_t>(kMaxArrayDepth)) return false;
-  for (const CefRefPtr<CefV8Value>& outer : path) {
-    if (outer->IsSame(array)) return false;
+// The length of |array| when the conversion may descend into it, taking its
+// elements from the budget; -1 when it is refused.
+int AdmittedLength(CefRefPtr<CefV8Value> array, Conversion& conversion) {
+  if (conversion.path.size() >= static_cast<size_t>(kMaxArrayDepth)) return -1;
+  for (const CefRefPtr<CefV8Value>& outer : conversion.path) {
+    if (outer->IsSame(array)) return -1;
   }
-  return true;
+  // A negative length is an array too long for CEF to count.
+  const int length = array->GetArrayLength();
+  if (length < 0 || length > conversion.elements_left) return -1;
+  conversion.elements_left -= length;
+  return length;
+}
+
+// Converts the |length| elements of |source| into |target|; true when every
+// element converted.
+bool ConvertElements(CefRefPtr<CefV8Value> source, int length,
+                     CefRefPtr<CefListValue> target, Conversion& conversion) {
+  if (length == 0) return true;
+  target->SetSize(static_cast<size_t>(length));
+  conversion.path.push_back(source);
+  bool all_converted = true;
+  for (int i = 0; i < length; ++i) {
+    if (!SetListValueAt(target, i, source->GetValue(i), conversion))
+      all_converted = false;
+  }
+  conversion.path.pop_back();
+  return all_converted;
 }
 
 bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
-                    CefRefPtr<CefV8Value> value, ArrayPath& path) {
+                    CefRefPtr<CefV8Value> value, Conversion& conversion) {
   // A null pointer is what an element read that failed (a throwing getter)
   // gives: nothing to store, like an invalid value.
   if (!value || !value->IsValid() || value->IsNull() || value->IsUndefined())
     return true;
   if (value->IsArray()) {
-    if (!Descendable(value, path)) return false;
-    CefRefPtr<CefListValue> nested = CefListValue::Create();
-    path.push_back(value);
-    SetListAt(value, nested, path);
-    path.pop_back();
-    list->SetList(index, nested);
+    const int length = AdmittedLength(value, conversion);
+    if (length < 0) return false;
+    // Stored empty, then filled through the entry: storing a filled list
+    // would copy it once per level it is nested in.
+    list->SetList(index, CefListValue::Create());
+    ConvertElements(value, length, list->GetList(index), conversion);
     return true;
   }
   if (value->IsString()) {
@@ -49,31 +75,20 @@ bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
   return true;
 }
 
-bool SetListAt(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target,
-               ArrayPath& path) {
-  if (!source->IsArray()) return false;
-  const int length = source->GetArrayLength();
-  if (length <= 0) return true;
-  target->SetSize(length);
-  bool all_converted = true;
-  for (int i = 0; i < length; ++i) {
-    if (!SetListValueAt(target, i, source->GetValue(i), path))
-      all_converted = false;
-  }
-  return all_converted;
-}
-
 }  // namespace
 
 bool SetListValue(CefRefPtr<CefListValue> list, int index,
                   CefRefPtr<CefV8Value> value) {
-  ArrayPath path;
-  return SetListValueAt(list, index, value, path);
+  Conversion conversion;
+  return SetListValueAt(list, index, value, conversion);
 }
 
 bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target) {
-  ArrayPath path{source};
-  return SetListAt(source, target, path);
+  if (!source->IsArray()) return false;
+  Conversion conversion;
+  const int length = AdmittedLength(source, conversion);
+  if (length < 0) return false;
+  return ConvertElements(source, length, target, conversion);
 }
 
 }  // namespace v8util

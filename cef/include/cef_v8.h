@@ -205,7 +205,8 @@ class CefV8Value : public virtual CefBase {
   // The object's own enumerable property names.
   virtual bool GetKeys(std::vector<CefString>& keys) = 0;
 
-  // Arrays: the length; 0 for other values.
+  // Arrays: the length; 0 for other values; -1 for an array longer than an
+  // int can count (V8 allows lengths up to 2^32-1).
   virtual int GetArrayLength() = 0;
 
   // Functions.

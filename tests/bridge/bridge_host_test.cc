@@ -313,6 +313,41 @@ TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
   EXPECT_EQ(ArgsOf(run, "event"), expected_events);
 }
 
+TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "var big = []; big[2147483646] = 1; var huge = []; huge[4294967294] = 1;"
+                      " var shared = [1]; for (var i = 0; i < 24; i++) shared = [shared, shared];"
+                      " 'made'"),
+      Eval(1, "main", "ORV_native.emit({event: 'Big', payload: big}); ORV_native.quit(big);"
+                      " ORV_native.emit({event: 'Huge', payload: huge});"
+                      " ORV_native.emit({event: 'Shared', payload: shared});"
+                      " 'answered'"),
+      // A list as long as an int counts gets no test appended, without
+      // overflow, and goes back to the page as it came.
+      Eval(1, "main", "var parse = JSON.parse, stringify = JSON.stringify;"
+                      " JSON.parse = function() { return big; };"
+                      " JSON.stringify = function(list) { return String(list.length); };"
+                      " received = []; ORV_native.addReadinessTests('[]');"
+                      " JSON.parse = parse; JSON.stringify = stringify;"
+                      " [received, big.length, big[2147483646]]")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], "answered");
+  EXPECT_EQ(values[2], ParseJson(R"([[["addReadinessTests", "2147483647"]], 2147483647, 1])"));
+
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0], ParseJson(R"(["Big", null])"));
+  EXPECT_EQ(events[1], ParseJson(R"(["Huge", null])"));
+  EXPECT_EQ(ArgsOf(run, "quit"), std::vector<Json::Value>{ParseJson("[null]")});
+  // The shared tree is converted until the element budget is spent; the
+  // branches past it stay null.
+  EXPECT_EQ(events[2][0], "Shared");
+  EXPECT_TRUE(events[2][1].isArray());
+}
+
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
   const std::string page =
       "var emitted = []; var ORV = {eventBridge: {receiver: {"

@@ -128,6 +128,9 @@ TEST_F(V8Test, ArraysByIndex) {
   CefRefPtr<CefV8Value> from_script = Eval("[10, [20]]");
   EXPECT_EQ(from_script->GetValue(1)->GetValue(0)->GetIntValue(), 20);
   EXPECT_EQ(CefV8Value::CreateArray(-3)->GetArrayLength(), 0);
+  // Lengths past what an int holds are not cut to a wrong small number.
+  EXPECT_EQ(Eval("var a = []; a[2147483646] = 1; a")->GetArrayLength(), 2147483647);
+  EXPECT_EQ(Eval("var b = []; b[4294967294] = 1; b")->GetArrayLength(), -1);
 }
 
 TEST_F(V8Test, DatesRoundTripThroughScript) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "libcef/renderer/v8_callbacks.h"
@@ -357,7 +358,10 @@ int CefV8ValueImpl::GetArrayLength() {
   return WithObject(0, [](v8::Isolate*, v8::Local<v8::Context>,
                           v8::Local<v8::Object> object) {
     if (!object->IsArray()) return 0;
-    return static_cast<int>(object.As<v8::Array>()->Length());
+    const uint32_t length = object.As<v8::Array>()->Length();
+    if (length > static_cast<uint32_t>(std::numeric_limits<int>::max()))
+      return -1;
+    return static_cast<int>(length);
   });
 }
 
