@@ -1,12 +1,13 @@
 #include "shared/orv_readiness_tests.h"
 
-#include <boost/filesystem/operations.hpp>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -39,24 +40,68 @@ std::string ProbeFileName() {
          std::to_string(std::rand() % 30);
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+// Saved result files are small; a bigger one is skipped unread so that no
+// call reads (and holds) an arbitrarily large file.
+const off_t kMaxSavedFileBytes = 16 * 1024 * 1024;
+
+// An open file descriptor, closed when it goes out of scope.
+class ScopedFd {
+ public:
+  explicit ScopedFd(int fd) : fd_(fd) {}
+  ~ScopedFd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  ScopedFd(const ScopedFd&) = delete;
+  ScopedFd& operator=(const ScopedFd&) = delete;
+  int get() const { return fd_; }
+  void reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// The folder at |path| opened for use as a folder; -1 when none is there.
+// With |follow_link| false a symbolic link at |path| does not count, so the
+// folder the renderer makes and opens to everyone cannot be redirected.
+int OpenFolder(const std::string& path, bool follow_link) {
+  return open(path.c_str(),
+              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
 }
 
-bool IsFolder(const std::string& path) {
-  boost::system::error_code error;
-  return fs::is_directory(fs::status(path, error));
+// The saved-results folder as CheckOrCreateDirectory leaves it, opened; -1
+// where CheckOrCreateDirectory answers false.
+int OpenOrCreateFolder(const std::string& path) {
+  struct stat status;
+  if (lstat(path.c_str(), &status) != 0) {
+    // Only a folder made by this call counts: one that appeared meanwhile
+    // was made by someone else.
+    if (mkdir(path.c_str(), 0777) != 0) return -1;
+  }
+  ScopedFd folder(OpenFolder(path, /*follow_link=*/false));
+  if (folder.get() < 0) return -1;
+  fchmod(folder.get(), 0777);  // a failure leaves the answer true
+  return folder.release();
 }
 
 // True when the empty file |name| could be made in |folder|; the file is
 // removed again (a file that cannot be removed does not change the answer).
-bool CanCreateFileIn(const std::string& folder, const std::string& name) {
-  const std::string probe = JoinPath(folder, name);
-  FILE* file = std::fopen(probe.c_str(), "w");
-  if (!file) return false;
-  std::fclose(file);
-  std::remove(probe.c_str());
+// Made only when nothing is under that name, never through a link: the name
+// is easy to guess.
+bool CanCreateFileIn(int folder, const std::string& name) {
+  const int file = openat(folder, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+  if (file < 0) return false;
+  close(file);
+  unlinkat(folder, name.c_str(), 0);
   return true;
 }
 
@@ -66,12 +111,28 @@ std::string LowerExtension(const std::string& name) {
   return dot == std::string::npos ? std::string() : ToLower(name.substr(dot));
 }
 
-// The whole file as stored; "" when it cannot be opened or read.
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path.string(), std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)),
-                   std::istreambuf_iterator<char>());
-  return in.bad() ? std::string() : text;
+// The whole of the regular file |name| in |folder| (a link counts by what it
+// points to), read when it is at most kMaxSavedFileBytes long; false for
+// anything else. Opened without blocking, so a device or pipe under a saved
+// name cannot hold the renderer.
+bool ReadSavedFile(int folder, const char* name, std::string* text) {
+  ScopedFd file(openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat status;
+  if (file.get() < 0 || fstat(file.get(), &status) != 0 ||
+      !S_ISREG(status.st_mode) || status.st_size > kMaxSavedFileBytes)
+    return false;
+  // The size can grow meanwhile: read one byte past the bound to notice.
+  char buffer[65536];
+  while (true) {
+    const ssize_t got = read(file.get(), buffer, sizeof(buffer));
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text->append(buffer, static_cast<size_t>(got));
+    if (text->size() > static_cast<size_t>(kMaxSavedFileBytes)) return false;
+  }
 }
 
 void SetString(CefRefPtr<CefV8Value> object, const char* key,
@@ -97,13 +158,17 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
     // Drawn for every folder, probed or not: each run takes two numbers
     // from rand whatever the folders' state.
     const std::string probe = ProbeFileName();
-    if (!IsFolder(folder.path) &&
-        !(folder.create && CheckOrCreateDirectory(folder.path))) {
+    // A folder the renderer makes counts only when it is a real folder,
+    // never through a link.
+    ScopedFd opened(OpenFolder(folder.path, /*follow_link=*/!folder.create));
+    if (opened.get() < 0 && folder.create)
+      opened.reset(OpenOrCreateFolder(folder.path));
+    if (opened.get() < 0) {
       message = "Folder name does not exist: [" + folder.path + "]";
       pass = false;
       continue;
     }
-    if (!CanCreateFileIn(folder.path, probe)) {
+    if (!CanCreateFileIn(opened.get(), probe)) {
       message = "Unable to write to folder: [" + folder.path + "]";
       pass = false;
     }
@@ -117,16 +182,8 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
 }
 
 bool ORVReadinessTests::CheckOrCreateDirectory(fs::path path) {
-  boost::system::error_code error;
-  const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_not_found || status.type() == fs::status_error) {
-    // Only a folder made by this call counts: one that appeared meanwhile
-    // was made by someone else.
-    if (!fs::create_directory(path, error) || error) return false;
-  }
-  if (!fs::is_directory(path, error)) return false;
-  fs::permissions(path, fs::perms::all_all, error);
-  return true;
+  ScopedFd folder(OpenOrCreateFolder(path.string()));
+  return folder.get() >= 0;
 }
 
 CefRefPtr<CefV8Value> ORVReadinessTests::GetV8Payload(
@@ -158,20 +215,23 @@ CefRefPtr<CefV8Value> ORVReadinessTests::GetV8Payload(
 }
 
 std::string ORVReadinessTests::RetrieveStored() {
-  const fs::path folder = platform_info::storedChecksPath();
-  if (!CheckOrCreateDirectory(folder)) return "{}";
+  ScopedFd folder(OpenOrCreateFolder(platform_info::storedChecksPath()));
+  if (folder.get() < 0) return "{}";
+  DIR* listing = fdopendir(folder.get());
+  if (!listing) return json_compat::FastWrite(Json::Value());
+  folder.release();  // the listing owns it now
 
   Json::Value stored;  // null until a file is taken
-  boost::system::error_code error;
-  fs::directory_iterator entry(folder, error);
-  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
-    boost::system::error_code status_error;
-    if (!fs::is_regular_file(entry->status(status_error))) continue;
-    const std::string name = entry->path().filename().string();
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
     if (LowerExtension(name) != ".json") continue;
+    std::string text;
     Json::Value document;
-    if (!json_compat::Parse(ReadWholeFile(entry->path()), &document)) continue;
+    if (!ReadSavedFile(dirfd(listing), entry->d_name, &text) ||
+        !json_compat::Parse(text, &document))
+      continue;
     stored[name] = std::move(document);
   }
+  closedir(listing);
   return json_compat::FastWrite(stored);
 }

@@ -23,7 +23,9 @@ class ORVReadinessTests {
 
   // The folder-permission test: probes the browser bundle and the
   // saved-results folder (created when missing) by creating and removing a
-  // probe file in each. Always returns a test-result object; "pass" is false
+  // probe file in each (made exclusively, never through a link). The
+  // saved-results folder counts only as a real folder, not through a
+  // link. Always returns a test-result object; "pass" is false
   // and "text.message" names the path of the last failing folder when one
   // failed. Needs an entered V8 context.
   static CefRefPtr<CefV8Value> CanWriteFolder();
@@ -32,7 +34,8 @@ class ORVReadinessTests {
   // 0777 less the umask) when nothing is there, and a folder found or made
   // gets the permission bits exactly 0777 (a failure to set them is
   // ignored). False when the folder cannot be made or something other than
-  // a folder is at |path|, which is left untouched.
+  // a folder is at |path|, which is left untouched; a symbolic link counts
+  // as such, whatever it points to, so the bits never reach another folder.
   static bool CheckOrCreateDirectory(boost::filesystem::path path);
 
   // A new test-result object: testName, pass, className, version, the
@@ -45,8 +48,9 @@ class ORVReadinessTests {
       int client, int installer, int studentLogin, int clientStartup);
 
   // The saved readiness results: one JSON object whose members are the
-  // regular files of the saved-results folder with the extension ".json" in
-  // any case, by file name, each holding the file's document; written as
+  // regular files (of at most 16 MiB, opened without blocking) of the
+  // saved-results folder with the extension ".json" in any case, by file
+  // name, each holding the file's document; written as
   // jsoncpp 0.5's FastWriter does, ending in "\n". Files that cannot be read
   // or parsed are skipped; with none taken the text is "null\n". "{}" (no
   // line feed) when the folder cannot be made. Sets the folder's bits to

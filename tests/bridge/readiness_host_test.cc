@@ -1,6 +1,9 @@
 // The readiness checks end to end, on the real folders of a temporary
 // installation, through the helper under orv-host.
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +147,70 @@ TEST(ReadinessHostTest, AnApplicationEmitThatThrowsGetsTheFallbackText) {
   ASSERT_EQ(values.size(), 3u);
   EXPECT_EQ(values[1], ParseJson(R"([["getSavedReadiness", "{}"]])"));
   EXPECT_EQ(values[2], ParseJson(R"([["addReadinessTests", "[]"]])"));  // untouched
+}
+
+TEST(ReadinessHostTest, APlantedLinkUnderAProbeNameIsNotFollowed) {
+  InstallLayout install;
+  mkdir(install.saved().c_str(), 0777);
+  const std::string victim = install.root() + "/victim.txt";
+  WriteFile(victim, "precious data");
+  // Every name the probe can take in the next minute, in both folders.
+  const long now = static_cast<long>(time(nullptr));
+  for (long second = now - 1; second <= now + 60; ++second) {
+    for (int number = 0; number < 30; ++number) {
+      const std::string name = "/temp." + std::to_string(second) + std::to_string(number);
+      ASSERT_EQ(symlink(victim.c_str(), (install.bundle() + name).c_str()), 0);
+      ASSERT_EQ(symlink(victim.c_str(), (install.saved() + name).c_str()), 0);
+    }
+  }
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, false,
+                           "Unable to write to folder: [" + install.saved() + "]"));
+  EXPECT_EQ(ReadFile(victim), "precious data");
+  EXPECT_EQ(NamesIn(install.saved()).size(), 62u * 30u);
+}
+
+TEST(ReadinessHostTest, ALinkInPlaceOfTheSavedResultsFolderIsNotUsed) {
+  InstallLayout install;
+  const std::string elsewhere = install.root() + "/private";
+  mkdir(elsewhere.c_str(), 0700);
+  chmod(elsewhere.c_str(), 0700);
+  WriteFile(elsewhere + "/a.json", R"({"private": 1})");
+  ASSERT_EQ(symlink(elsewhere.c_str(), install.saved().c_str()), 0);
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                                      Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, false,
+                           "Folder name does not exist: [" + install.saved() + "]"));
+  EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{}"));
+  EXPECT_EQ(ModeOf(elsewhere), 0700);
+  EXPECT_EQ(NamesIn(elsewhere), std::vector<std::string>{"a.json"});
+}
+
+TEST(ReadinessHostTest, OnlyRegularFilesUpToTheBoundAreRead) {
+  InstallLayout install;
+  const std::string& saved = install.saved();
+  mkdir(saved.c_str(), 0777);
+  const off_t bound = 16 * 1024 * 1024;
+  WriteFile(saved + "/at_bound.json", "1");
+  ASSERT_EQ(truncate((saved + "/at_bound.json").c_str(), bound), 0);
+  WriteFile(saved + "/past_bound.json", "2");
+  ASSERT_EQ(truncate((saved + "/past_bound.json").c_str(), bound + 1), 0);
+  // Nobody writes into these: reading them would wait for ever.
+  ASSERT_EQ(mkfifo((saved + "/pipe.json").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("pipe.json", (saved + "/to_pipe.json").c_str()), 0);
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0][0], Event("getSavedReadiness", "{\"at_bound.json\":1}\n"));
 }
 
 // Permission bits stop writes only for a user other than root.
