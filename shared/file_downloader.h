@@ -35,8 +35,12 @@ class FileDownloader {
   // 0 with CURLOPT_PROGRESSFUNCTION and CURLOPT_PROGRESSDATA to follow the
   // transfer). It must not perform, reset or clean up the handle, and
   // anything it hands to libcurl (data pointers, header lists) must outlive
-  // Download. A plain function pointer: context reaches it through
-  // CURLOPT_PROGRESSDATA or the like, not through the downloader.
+  // Download, and it must not start another Download (transfers are served
+  // one at a time, so that one would wait forever). A plain function
+  // pointer: context reaches it through CURLOPT_PROGRESSDATA or the like,
+  // not through the downloader. Callbacks it installs run on the same
+  // thread, during Download; a progress callback that answers non-zero ends
+  // the transfer, and Download returns false.
   typedef void (*CurlOptCallback)(void* curl);
 
   // File mode: the body of |url| (passed to libcurl unchanged) goes into the

@@ -142,22 +142,33 @@ TEST_F(FileDownloaderTest, RedirectIsNotFollowed) {
   EXPECT_EQ(server_.requests().size(), 1u);
 }
 
+// A hook as the self-updater's, whose progress callback stops the transfer.
+int StopAtOnce(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return 1;
+}
+void StoppingHook(void* curl) {
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopAtOnce);
+}
+
 // Failures leave the file there, truncated, and log libcurl's own text.
 TEST_F(FileDownloaderTest, TransferErrorsLogCurlTextAndLeaveEmptyFile) {
   const struct {
     std::string url;
+    FileDownloader::CurlOptCallback hook;
     CURLcode code;
   } cases[] = {
-      {server_.Url("/missing"), CURLE_HTTP_RETURNED_ERROR},
-      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok",
+      {server_.Url("/missing"), nullptr, CURLE_HTTP_RETURNED_ERROR},
+      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok", nullptr,
        CURLE_COULDNT_CONNECT},
-      {"nosuchscheme://127.0.0.1/ok", CURLE_UNSUPPORTED_PROTOCOL},
+      {"nosuchscheme://127.0.0.1/ok", nullptr, CURLE_UNSUPPORTED_PROTOCOL},
+      {server_.Url("/big"), &StoppingHook, CURLE_ABORTED_BY_CALLBACK},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     std::ofstream(path_) << "an older download";
     log_->lines.clear();
-    EXPECT_FALSE(Fetch(c.url));
+    EXPECT_FALSE(Fetch(c.url, c.hook));
     EXPECT_TRUE(fs::exists(path_));
     EXPECT_EQ(ReadFile(path_), "");
     EXPECT_EQ(log_->lines, (Lines{kSetUpLine, ErrorLine(c.code)}));
