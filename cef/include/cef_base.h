@@ -19,6 +19,8 @@
 #include "include/internal/cef_string.h"
 #include "include/internal/cef_time.h"
 #include "include/internal/cef_types.h"
+#include "include/internal/cef_types_mac.h"
+#include "include/internal/cef_types_wrappers.h"
 
 class CefBase {
  public:

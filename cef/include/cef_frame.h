@@ -1,6 +1,6 @@
-// CefFrame: a frame of a browser as the renderer process sees it.
-// Implemented by the renderer side of the layer; methods are called on the
-// renderer main thread.
+// CefFrame: a frame of a browser. Implemented by the renderer side of the
+// layer (on the renderer main thread; the edit and load calls do nothing
+// there) and by the browser side (on the browser process's main thread).
 #ifndef CEF_INCLUDE_CEF_FRAME_H_
 #define CEF_INCLUDE_CEF_FRAME_H_
 
@@ -30,6 +30,16 @@ class CefFrame : public virtual CefBase {
   virtual CefRefPtr<CefBrowser> GetBrowser() = 0;
   // The frame's V8 context, or null when it has none.
   virtual CefRefPtr<CefV8Context> GetV8Context() = 0;
+
+  // The edit commands, on the frame's focused element.
+  virtual void Undo() {}
+  virtual void Redo() {}
+  virtual void Cut() {}
+  virtual void Copy() {}
+  virtual void Paste() {}
+  virtual void Delete() {}
+  virtual void SelectAll() {}
+  virtual void LoadURL(const CefString& url) { (void)url; }
 };
 
 #endif  // CEF_INCLUDE_CEF_FRAME_H_

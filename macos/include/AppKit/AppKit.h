@@ -5,6 +5,7 @@
 #include "AppKit/NSApplication.h"
 #include "AppKit/NSApplicationMain.h"
 #include "AppKit/NSColor.h"
+#include "AppKit/NSDragging.h"
 #include "AppKit/NSEvent.h"
 #include "AppKit/NSGraphicsContext.h"
 #include "AppKit/NSOpenGLPixelFormat.h"

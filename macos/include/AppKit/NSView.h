@@ -57,6 +57,10 @@ class NSView : public NSResponder {
   NSRect convertRectToBacking(NSRect rect) const;
   NSRect convertRectFromBacking(NSRect rect) const;
 
+  // canBecomeKeyView: whether key-view loops stop at the view; by default
+  // when it accepts first responder.
+  virtual bool canBecomeKeyView() { return acceptsFirstResponder(); }
+
   // inLiveResize: the window is being resized by the user.
   bool inLiveResize() const;
 
