@@ -1,6 +1,8 @@
 #include <cstdlib>
 
 #include "AppKit/NSApplication.h"
+
+#include "AppKit/NSEvent.h"
 #include "Foundation/NSThread.h"
 
 const char* const NSApplicationWillHideNotification = "NSApplicationWillHideNotification";
@@ -29,6 +31,12 @@ void NSApplication::hide(NSObject*) {
     hidden_ = true;
     center->postNotificationName(NSApplicationDidHideNotification, this);
   });
+}
+
+void NSApplication::setCurrentEvent(NSEvent* event) {
+  NSRetain(event);
+  NSRelease(current_event_);
+  current_event_ = event;
 }
 
 void NSApplication::unhide(NSObject*) { hidden_ = false; }

@@ -24,6 +24,23 @@ NSEvent* NSEvent::eventWithFields(Fields fields) {
   return NSAutorelease(new NSEvent(std::move(fields)));
 }
 
+NSEvent* NSEvent::mouseEventWithType(NSEventType type, NSPoint location,
+                                     NSEventModifierFlags flags, NSTimeInterval timestamp,
+                                     NSInteger windowNumber, NSGraphicsContext*,
+                                     NSInteger eventNumber, NSInteger clickCount,
+                                     float pressure) {
+  Fields fields;
+  fields.type = type;
+  fields.locationInWindow = location;
+  fields.modifierFlags = flags;
+  fields.timestamp = timestamp;
+  fields.windowNumber = windowNumber;
+  fields.eventNumber = eventNumber;
+  fields.clickCount = clickCount;
+  fields.pressure = pressure;
+  return eventWithFields(fields);
+}
+
 void NSEvent::dealloc() {
   characters_->release();
   characters_ignoring_modifiers_->release();

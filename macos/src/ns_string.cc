@@ -15,6 +15,51 @@ NSString* NSString::stringWithString(const std::string& text) {
 
 namespace {
 
+// Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing
+// past U+10FFFF.
+bool IsWellFormedUtf8(const unsigned char* bytes, size_t length) {
+  size_t i = 0;
+  while (i < length) {
+    const unsigned char lead = bytes[i];
+    size_t count;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      count = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      count = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      count = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + count > length) return false;
+    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (size_t k = 2; k < count; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    }
+    i += count;
+  }
+  return true;
+}
+
+}  // namespace
+
+NSString* NSString::stringWithUTF8Bytes(const void* bytes, NSUInteger length) {
+  if (length == 0) return stringWithString("");
+  if (!bytes || !IsWellFormedUtf8(static_cast<const unsigned char*>(bytes), length))
+    return nullptr;
+  return stringWithString(std::string(static_cast<const char*>(bytes), length));
+}
+
+namespace {
+
 // One printf conversion of a single argument, with its flags and length.
 std::string FormatOne(const std::string& spec, char conversion,
                       const NSString::FormatArgument* argument) {

@@ -53,6 +53,27 @@ bool NSWindow::makeFirstResponder(NSResponder* responder) {
   return true;
 }
 
+NSPoint NSWindow::convertScreenToBase(NSPoint point) const {
+  return NSPoint{point.x - frame_.origin.x, point.y - frame_.origin.y};
+}
+
+namespace {
+std::function<void(const NSWindow::DragRequest&)>& DragObserver() {
+  static auto* observer = new std::function<void(const NSWindow::DragRequest&)>;
+  return *observer;
+}
+}  // namespace
+
+void NSWindow::dragImage(NSImage* image, NSPoint at, NSSize offset, NSEvent* event,
+                         NSPasteboard* pasteboard, NSObject* source, bool slideBack) {
+  if (DragObserver())
+    DragObserver()(DragRequest{this, image, at, offset, event, pasteboard, source, slideBack});
+}
+
+void NSWindow::setDragObserver(std::function<void(const DragRequest&)> observer) {
+  DragObserver() = std::move(observer);
+}
+
 void NSWindow::makeKeyAndOrderFront(NSObject*) {
   visible_ = true;
   key_ = true;

@@ -17,6 +17,7 @@
 #include "AppKit/NSTrackingArea.h"
 #include "AppKit/NSView.h"
 #include "AppKit/NSWindow.h"
+#include "CoreServices/CoreServices.h"
 #include "Foundation/Foundation.h"
 
 #endif  // MACOS_APPKIT_APPKIT_H_

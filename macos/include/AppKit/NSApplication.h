@@ -7,6 +7,8 @@
 
 #include "Foundation/NSNotification.h"
 
+class NSEvent;
+
 extern const char* const NSApplicationWillHideNotification;
 extern const char* const NSApplicationDidHideNotification;
 extern const char* const NSApplicationWillTerminateNotification;
@@ -21,6 +23,11 @@ class NSApplication : public NSObject {
   NSObject* delegate() const { return delegate_; }
   // Not retained, as on macOS.
   void setDelegate(NSObject* delegate) { delegate_ = delegate; }
+
+  // The event being handled now (nil when none); the program that plays the
+  // window server sets it (retained until replaced).
+  NSEvent* currentEvent() const { return current_event_; }
+  void setCurrentEvent(NSEvent* event);
 
   // hide: posts the will-hide and did-hide notifications with the
   // application as sender, on the main thread.
@@ -39,6 +46,7 @@ class NSApplication : public NSObject {
  private:
   void TerminateOnMainThread();
   NSObject* delegate_ = nullptr;
+  NSEvent* current_event_ = nullptr;
   bool hidden_ = false;
   bool terminated_ = false;
   std::function<void()> termination_handler_;

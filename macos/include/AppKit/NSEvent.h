@@ -12,6 +12,7 @@
 #include "Foundation/NSGeometry.h"
 #include "Foundation/NSString.h"
 
+class NSGraphicsContext;
 class NSResponder;
 
 typedef NSUInteger NSEventType;
@@ -88,10 +89,20 @@ class NSEvent : public NSObject {
     NSTimeInterval timestamp = 0;
     NSInteger windowNumber = 0;
     std::map<CGEventField, int64_t> cgIntegerFields;
+    NSInteger eventNumber = 0;
+    float pressure = 0;
   };
   explicit NSEvent(Fields fields);
   // An autoreleased event.
   static NSEvent* eventWithFields(Fields fields);
+  // mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:
+  // eventNumber:clickCount:pressure: an autoreleased mouse event; the
+  // graphics context is not kept (AppKit ignores it too).
+  static NSEvent* mouseEventWithType(NSEventType type, NSPoint location,
+                                     NSEventModifierFlags flags, NSTimeInterval timestamp,
+                                     NSInteger windowNumber, NSGraphicsContext* context,
+                                     NSInteger eventNumber, NSInteger clickCount,
+                                     float pressure);
 
   NSEventType type() const { return fields_.type; }
   NSEventModifierFlags modifierFlags() const { return fields_.modifierFlags; }
@@ -103,6 +114,8 @@ class NSEvent : public NSObject {
   NSEventPhase phase() const { return fields_.phase; }
   NSTimeInterval timestamp() const { return fields_.timestamp; }
   NSInteger windowNumber() const { return fields_.windowNumber; }
+  NSInteger eventNumber() const { return fields_.eventNumber; }
+  float pressure() const { return fields_.pressure; }
   // The event's Quartz event; it lives as long as the NSEvent.
   CGEventRef CGEvent() const { return &cg_event_; }
 

@@ -5,9 +5,14 @@
 #ifndef MACOS_APPKIT_NSWINDOW_H_
 #define MACOS_APPKIT_NSWINDOW_H_
 
+#include <functional>
+
 #include "AppKit/NSResponder.h"
 #include "Foundation/NSGeometry.h"
 
+class NSEvent;
+class NSImage;
+class NSPasteboard;
 class NSView;
 
 typedef NSUInteger NSWindowStyleMask;
@@ -65,6 +70,27 @@ class NSWindow : public NSResponder {
   // window itself as first responder). nil makes the window first responder.
   bool makeFirstResponder(NSResponder* responder);
   NSResponder* firstResponder() const { return first_responder_; }
+
+  // convertScreenToBase: a screen point into the window's coordinates.
+  NSPoint convertScreenToBase(NSPoint point) const;
+
+  // dragImage:at:offset:event:pasteboard:source:slideBack: starts a drag of
+  // what `pasteboard` holds from `source`. There is no window server to run
+  // the drag: the request goes to the drag observer (if any) and the call
+  // returns; the program that plays the window server carries the drag on.
+  struct DragRequest {
+    NSWindow* window;
+    NSImage* image;
+    NSPoint at;
+    NSSize offset;
+    NSEvent* event;
+    NSPasteboard* pasteboard;
+    NSObject* source;
+    bool slideBack;
+  };
+  void dragImage(NSImage* image, NSPoint at, NSSize offset, NSEvent* event,
+                 NSPasteboard* pasteboard, NSObject* source, bool slideBack);
+  static void setDragObserver(std::function<void(const DragRequest&)> observer);
 
   bool isVisible() const { return visible_; }
   bool isKeyWindow() const { return key_; }

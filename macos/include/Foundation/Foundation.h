@@ -3,6 +3,7 @@
 #define MACOS_FOUNDATION_FOUNDATION_H_
 
 #include "Foundation/NSArray.h"
+#include "Foundation/NSData.h"
 #include "Foundation/NSDistributedNotificationCenter.h"
 #include "Foundation/NSError.h"
 #include "Foundation/NSFileManager.h"

@@ -16,6 +16,9 @@ class NSString : public NSObject {
   // stringWithUTF8String: nil for a null pointer.
   static NSString* stringWithUTF8String(const char* text);
   static NSString* stringWithString(const std::string& text);
+  // initWithBytes:length:encoding: with NSUTF8StringEncoding, autoreleased:
+  // nil when the bytes are not well-formed UTF-8.
+  static NSString* stringWithUTF8Bytes(const void* bytes, NSUInteger length);
   // stringWithFormat: over printf's conversions (%d %i %u %ld %lu %lld %x %s
   // %f %g %c and %%) and %@, which shows an object's description ("(null)"
   // for nil). Each conversion takes the next argument; a missing or

@@ -13,6 +13,8 @@
 
 #include "Foundation/NSString.h"
 
+class NSPasteboard;
+
 class NSURL : public NSObject {
  public:
   // URLWithString: autoreleased, or nil (also for nil or empty text).
@@ -35,6 +37,12 @@ class NSURL : public NSObject {
   bool isFileURL() const;
 
   std::string description() const override { return text_; }
+
+  // writeToPasteboard: puts the URL on `pasteboard` as NSURLPboardType; it
+  // does nothing unless that type has been declared there.
+  void writeToPasteboard(NSPasteboard* pasteboard) const;
+  // URLFromPasteboard: the URL that NSURLPboardType holds, or nil.
+  static NSURL* URLFromPasteboard(NSPasteboard* pasteboard);
 
  private:
   NSURL() = default;

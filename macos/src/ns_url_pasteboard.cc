@@ -1,0 +1,13 @@
+// NSURL's pasteboard support (an AppKit category on a Foundation class).
+#include "AppKit/NSPasteboard.h"
+#include "Foundation/NSURL.h"
+
+void NSURL::writeToPasteboard(NSPasteboard* pasteboard) const {
+  if (pasteboard) pasteboard->setURL(this, NSStr(NSURLPboardType));
+}
+
+NSURL* NSURL::URLFromPasteboard(NSPasteboard* pasteboard) {
+  if (!pasteboard) return nullptr;
+  const NSPasteboard::Item item = pasteboard->itemForType(NSStr(NSURLPboardType));
+  return item.kind == NSPasteboard::Item::kURL ? static_cast<NSURL*>(item.value) : nullptr;
+}
