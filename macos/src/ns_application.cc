@@ -7,6 +7,8 @@
 
 const char* const NSApplicationWillHideNotification = "NSApplicationWillHideNotification";
 const char* const NSApplicationDidHideNotification = "NSApplicationDidHideNotification";
+const char* const NSApplicationWillUnhideNotification = "NSApplicationWillUnhideNotification";
+const char* const NSApplicationDidUnhideNotification = "NSApplicationDidUnhideNotification";
 const char* const NSApplicationWillTerminateNotification =
     "NSApplicationWillTerminateNotification";
 
@@ -25,12 +27,7 @@ void NSApplication::setSharedApplication(NSApplication* application) {
 }
 
 void NSApplication::hide(NSObject*) {
-  NSRunLoop::mainRunLoop()->performAndWait([this] {
-    NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
-    center->postNotificationName(NSApplicationWillHideNotification, this);
-    hidden_ = true;
-    center->postNotificationName(NSApplicationDidHideNotification, this);
-  });
+  ChangeHidden(true, NSApplicationWillHideNotification, NSApplicationDidHideNotification);
 }
 
 void NSApplication::setCurrentEvent(NSEvent* event) {
@@ -39,7 +36,18 @@ void NSApplication::setCurrentEvent(NSEvent* event) {
   current_event_ = event;
 }
 
-void NSApplication::unhide(NSObject*) { hidden_ = false; }
+void NSApplication::unhide(NSObject*) {
+  ChangeHidden(false, NSApplicationWillUnhideNotification, NSApplicationDidUnhideNotification);
+}
+
+void NSApplication::ChangeHidden(bool hidden, const char* will, const char* did) {
+  NSRunLoop::mainRunLoop()->performAndWait([this, hidden, will, did] {
+    NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
+    center->postNotificationName(will, this);
+    hidden_ = hidden;
+    center->postNotificationName(did, this);
+  });
+}
 
 void NSApplication::setTerminationHandler(std::function<void()> handler) {
   termination_handler_ = std::move(handler);

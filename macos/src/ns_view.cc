@@ -4,6 +4,8 @@
 
 #include "AppKit/NSTrackingArea.h"
 #include "AppKit/NSWindow.h"
+#include "QuartzCore/CALayer.h"
+#include "macos/autoresizing.h"
 
 namespace {
 std::function<void(NSView*, bool)>& NeedsDisplayObserver() {
@@ -17,7 +19,52 @@ NSView* NSView::initWithFrame(NSRect frame) {
   return this;
 }
 
-void NSView::setFrame(NSRect frame) { frame_ = frame; }
+void NSView::setFrame(NSRect frame) {
+  const NSSize old_size = frame_.size;
+  frame_ = frame;
+  if (!NSEqualSizes(old_size, frame.size)) resizeSubviewsWithOldSize(old_size);
+}
+
+void NSView::resizeSubviewsWithOldSize(NSSize oldSize) {
+  if (layer_) layer_->resizeWithOldSuperlayerSize(oldSize, frame_.size);
+  // A subview may leave while it resizes: walk a retained copy.
+  std::vector<NSView*> subviews = subviews_;
+  for (NSView* subview : subviews) subview->retain();
+  for (NSView* subview : subviews) {
+    subview->resizeWithOldSuperviewSize(oldSize);
+    subview->release();
+  }
+}
+
+void NSView::resizeWithOldSuperviewSize(NSSize oldSize) {
+  if (!superview_) return;
+  setFrame(macos::AutoresizedFrame(frame_, oldSize, superview_->frame_.size,
+                                   static_cast<unsigned int>(autoresizing_mask_)));
+}
+
+void NSView::setLayer(CALayer* layer) {
+  NSRetain(layer);
+  NSRelease(layer_);
+  layer_ = layer;
+}
+
+void NSView::setWantsLayer(bool flag) {
+  wants_layer_ = flag;
+  if (!flag || layer_) return;
+  layer_ = new CALayer();
+  layer_->setFrame(bounds());
+  layer_->setAutoresizingMask(kCALayerWidthSizable | kCALayerHeightSizable);
+}
+
+NSView* NSView::hitTest(NSPoint point) {
+  if (!NSPointInRect(point, frame_)) return nullptr;
+  NSPoint local{point.x - frame_.origin.x, point.y - frame_.origin.y};
+  if (isFlipped()) local.y = frame_.size.height - local.y;
+  for (auto subview = subviews_.rbegin(); subview != subviews_.rend(); ++subview) {
+    if (NSView* hit = (*subview)->hitTest(local)) return hit;
+  }
+  return this;
+}
 
 void NSView::setFrameOrigin(NSPoint origin) {
   NSRect frame = frame_;
@@ -160,5 +207,7 @@ void NSView::dealloc() {
   subviews_.clear();
   for (NSTrackingArea* area : tracking_areas_) area->release();
   tracking_areas_.clear();
+  NSRelease(layer_);
+  layer_ = nullptr;
   NSResponder::dealloc();
 }

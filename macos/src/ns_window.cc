@@ -42,6 +42,10 @@ void NSWindow::setContentView(NSView* view) {
   }
 }
 
+bool NSWindow::canBecomeKeyWindow() const {
+  return (style_ & (NSWindowStyleMaskTitled | NSWindowStyleMaskResizable)) != 0;
+}
+
 bool NSWindow::makeFirstResponder(NSResponder* responder) {
   if (!responder) responder = this;
   if (responder == first_responder_) return true;

@@ -4,7 +4,9 @@
 
 #include "AppKit/NSApplication.h"
 #include "AppKit/NSApplicationMain.h"
+#include "AppKit/NSButton.h"
 #include "AppKit/NSColor.h"
+#include "AppKit/NSControl.h"
 #include "AppKit/NSDragging.h"
 #include "AppKit/NSEvent.h"
 #include "AppKit/NSGraphicsContext.h"
@@ -16,7 +18,9 @@
 #include "AppKit/NSTextInputContext.h"
 #include "AppKit/NSTrackingArea.h"
 #include "AppKit/NSView.h"
+#include "AppKit/NSViewController.h"
 #include "AppKit/NSWindow.h"
+#include "AppKit/NSWindowDelegate.h"
 #include "CoreServices/CoreServices.h"
 #include "Foundation/Foundation.h"
 

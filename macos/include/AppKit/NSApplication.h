@@ -11,6 +11,8 @@ class NSEvent;
 
 extern const char* const NSApplicationWillHideNotification;
 extern const char* const NSApplicationDidHideNotification;
+extern const char* const NSApplicationWillUnhideNotification;
+extern const char* const NSApplicationDidUnhideNotification;
 extern const char* const NSApplicationWillTerminateNotification;
 
 class NSApplication : public NSObject {
@@ -33,6 +35,7 @@ class NSApplication : public NSObject {
   // application as sender, on the main thread.
   void hide(NSObject* sender);
   bool isHidden() const { return hidden_; }
+  // unhide: the same with the will-unhide and did-unhide notifications.
   void unhide(NSObject* sender);
 
   // terminate: carried out on the main thread: posts the will-terminate
@@ -45,6 +48,7 @@ class NSApplication : public NSObject {
 
  private:
   void TerminateOnMainThread();
+  void ChangeHidden(bool hidden, const char* will, const char* did);
   NSObject* delegate_ = nullptr;
   NSEvent* current_event_ = nullptr;
   bool hidden_ = false;

@@ -2,6 +2,9 @@
 // bounds in its own (origin at the bottom-left unless isFlipped), subviews,
 // tracking areas, dragged types, and conversions between views, the window
 // and the backing store (window points times the window's scale).
+//
+// When a view's size changes, its subviews follow it by their autoresizing
+// masks and its layer by the layer's (macos/autoresizing.h gives the rule).
 #ifndef MACOS_APPKIT_NSVIEW_H_
 #define MACOS_APPKIT_NSVIEW_H_
 
@@ -13,8 +16,20 @@
 #include "Foundation/NSArray.h"
 #include "Foundation/NSGeometry.h"
 
+class CALayer;
 class NSTrackingArea;
 class NSWindow;
+
+typedef NSUInteger NSAutoresizingMaskOptions;
+enum : NSAutoresizingMaskOptions {
+  NSViewNotSizable = 0,
+  NSViewMinXMargin = 1 << 0,
+  NSViewWidthSizable = 1 << 1,
+  NSViewMaxXMargin = 1 << 2,
+  NSViewMinYMargin = 1 << 3,
+  NSViewHeightSizable = 1 << 4,
+  NSViewMaxYMargin = 1 << 5,
+};
 
 class NSView : public NSResponder {
  public:
@@ -22,13 +37,36 @@ class NSView : public NSResponder {
   virtual NSView* initWithFrame(NSRect frame);
 
   NSRect frame() const { return frame_; }
-  // setFrame: moves and resizes the view in its superview.
+  // setFrame: moves and resizes the view in its superview; a new size
+  // resizes the subviews and the layer (resizeSubviewsWithOldSize:).
   virtual void setFrame(NSRect frame);
   void setFrameOrigin(NSPoint origin);
   void setFrameSize(NSSize size);
   // (0, 0) and the frame's size.
   NSRect bounds() const;
   virtual bool isFlipped() const { return false; }
+
+  NSAutoresizingMaskOptions autoresizingMask() const { return autoresizing_mask_; }
+  void setAutoresizingMask(NSAutoresizingMaskOptions mask) { autoresizing_mask_ = mask; }
+  // resizeSubviewsWithOldSize: each subview's resizeWithOldSuperviewSize:,
+  // and the layer by its own mask.
+  virtual void resizeSubviewsWithOldSize(NSSize oldSize);
+  // resizeWithOldSuperviewSize: a new frame by the autoresizing mask.
+  virtual void resizeWithOldSuperviewSize(NSSize oldSize);
+
+  // The layer the view hosts (retained), or nil. setLayer: leaves the
+  // layer's frame as it is.
+  CALayer* layer() const { return layer_; }
+  void setLayer(CALayer* layer);
+  bool wantsLayer() const { return wants_layer_; }
+  // setWantsLayer: true gives a view without a layer a plain one of its
+  // bounds that follows its size (as AppKit's backing layer does).
+  void setWantsLayer(bool flag);
+
+  // hitTest: the farthest descendant (frontmost first) that contains
+  // `point`, given in the superview's coordinates; this view when no
+  // subview does; nil when the point is outside the view.
+  virtual NSView* hitTest(NSPoint point);
 
   // The window the view is in (through its superviews), or nil.
   NSWindow* window() const { return window_; }
@@ -85,7 +123,7 @@ class NSView : public NSResponder {
   const std::vector<std::string>& registeredDraggedTypes() const { return dragged_types_; }
 
  protected:
-  // Releases the subviews and tracking areas; overrides end with
+  // Releases the subviews, tracking areas and layer; overrides end with
   // NSView::dealloc().
   void dealloc() override;
 
@@ -98,6 +136,9 @@ class NSView : public NSResponder {
   CGFloat BackingScale() const;
 
   NSRect frame_;
+  NSAutoresizingMaskOptions autoresizing_mask_ = NSViewNotSizable;
+  CALayer* layer_ = nullptr;
+  bool wants_layer_ = false;
   NSWindow* window_ = nullptr;
   NSView* superview_ = nullptr;
   std::vector<NSView*> subviews_;

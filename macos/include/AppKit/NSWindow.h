@@ -64,6 +64,14 @@ class NSWindow : public NSResponder {
 
   bool inLiveResize() const { return in_live_resize_; }
   void setInLiveResize(bool flag) { in_live_resize_ = flag; }
+  bool isMiniaturized() const { return miniaturized_; }
+  // What the window server does when the window goes into or out of the
+  // Dock (notifying the delegate is the caller's choice).
+  void setMiniaturized(bool flag) { miniaturized_ = flag; }
+
+  // canBecomeKeyWindow: true for a window with a title bar or a resize
+  // bar, false for a borderless one.
+  virtual bool canBecomeKeyWindow() const;
 
   // makeFirstResponder: the current first responder must resign (false
   // keeps it), then `responder` is asked to become it (false leaves the
@@ -113,6 +121,7 @@ class NSWindow : public NSResponder {
   NSInteger window_number_ = 0;
   NSWindowLevel level_ = NSNormalWindowLevel;
   bool in_live_resize_ = false;
+  bool miniaturized_ = false;
   bool visible_ = false;
   bool key_ = false;
 };

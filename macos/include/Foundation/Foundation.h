@@ -9,6 +9,7 @@
 #include "Foundation/NSFileManager.h"
 #include "Foundation/NSGeometry.h"
 #include "Foundation/NSNotification.h"
+#include "Foundation/NSObjCRuntime.h"
 #include "Foundation/NSObject.h"
 #include "Foundation/NSPathUtilities.h"
 #include "Foundation/NSString.h"
