@@ -96,6 +96,24 @@ void BM_EmitArrayOrv(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// Growth: an event whose payload is a sparse array of length |range(0)|
+// holding one number at its end; every index is visited, up to the
+// conversion's bound of 10^6 elements.
+void BM_EmitSparseArrayOrv(benchmark::State& state) {
+  RendererHarness& harness = RendererHarness::Get();
+  harness.Eval("var sparseHolder = {event: 'Sparse', payload: []};"
+               "sparseHolder.payload[" + std::to_string(state.range(0) - 1) +
+               "] = 1;");
+  CefRefPtr<CefV8Value> emit =
+      harness.Eval("(function() { ORV_native.emit(sparseHolder); })");
+  const CefV8ValueList none;
+  for (auto _ : state) {
+    CefRefPtr<CefV8Value> result = emit->ExecuteFunction(nullptr, none);
+    if (!result) state.SkipWithError("emit threw");
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_EmitOrv)->Name("Emit/orv");
 BENCHMARK(BM_EmitAnchor)->Name("Emit/anchor");
 BENCHMARK(BM_EmitArrayOrv)
@@ -103,6 +121,11 @@ BENCHMARK(BM_EmitArrayOrv)
     ->RangeMultiplier(10)
     ->Range(1, 10000)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmitSparseArrayOrv)
+    ->Name("GrowEmitSparseArray/orv")
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orv_bench

@@ -1,5 +1,11 @@
 #include "shared/config_masking.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "compat/json/json_compat.h"
+
 namespace {
 
 const char kMask[] = "***";
@@ -20,19 +26,31 @@ int HexValue(char c) {
   return -1;
 }
 
-// The scanner never tracks whether it is inside a string, so a stray quote in
-// a broken text cannot hide a key from it, and keys of JSON texts quoted
-// inside string values (\"secret\":\"...\") are found as well.
-class Masker {
- public:
-  explicit Masker(const std::string& text) : text_(text) {}
+bool MaskedByStructure(const std::string& text, Json::Value* root,
+                       std::string* masked);
 
-  std::string Run() {
-    size_t i = 0;
+// Texts that do not parse, and what follows a parsed text's first value. The
+// scanner does not track whether it stands inside a string, so a stray quote
+// cannot hide a key from it, and keys of JSON texts quoted inside strings
+// (\"secret\":\"...\") are found too. Every part of the text is looked at a
+// bounded number of times: no look-ahead runs past what it consumes, except
+// over blanks.
+class Scanner {
+ public:
+  Scanner(const std::string& text, std::string* out) : text_(text), out_(*out) {}
+
+  void Run(size_t from) {
+    size_t i = from;
     while (i < text_.size()) {
-      size_t key_end = KeyEndAt(i);
+      const size_t key_end = KeyEndAt(i);
       if (key_end != 0) {
-        size_t colon = SkipBlanksAndComments(key_end);
+        size_t colon = key_end;
+        while (colon < text_.size() && IsBlank(text_[colon])) ++colon;
+        if (StartsComment(colon)) {
+          out_.append(text_, i, colon - i);
+          FailClosed(colon);
+          return;
+        }
         if (colon < text_.size() && text_[colon] == ':') {
           out_.append(text_, i, colon + 1 - i);
           i = MaskValue(colon + 1);
@@ -47,10 +65,24 @@ class Masker {
       out_.append(text_, i, next - i);
       i = next;
     }
-    return out_;
   }
 
  private:
+  // Longest quoted name worth decoding: "groupKey" with every letter as a
+  // \u escape, and then some.
+  static const size_t kMaxQuotedName = 64;
+
+  bool StartsComment(size_t i) const {
+    return text_.compare(i, 2, "/*") == 0 || text_.compare(i, 2, "//") == 0;
+  }
+
+  // Where a value's end cannot be told: the rest of the text from |from| on
+  // is not shown.
+  size_t FailClosed(size_t from) {
+    if (from < text_.size()) out_ += kMask;
+    return text_.size();
+  }
+
   // When a masked key starts at |i|, the position behind it; else 0.
   size_t KeyEndAt(size_t i) const {
     if (text_[i] == '"') {
@@ -71,9 +103,10 @@ class Masker {
   }
 
   // Decodes the JSON string literal at |start| ('"'); false when it is not
-  // closed or holds a broken escape.
+  // closed within kMaxQuotedName bytes or holds a broken escape.
   bool DecodeQuotedName(size_t start, size_t* end, std::string* name) const {
-    for (size_t j = start + 1; j < text_.size(); ++j) {
+    const size_t limit = std::min(text_.size(), start + kMaxQuotedName);
+    for (size_t j = start + 1; j < limit; ++j) {
       char c = text_[j];
       if (c == '"') {
         *end = j + 1;
@@ -83,10 +116,10 @@ class Masker {
         *name += c;
         continue;
       }
-      if (++j >= text_.size()) return false;
+      if (++j >= limit) return false;
       switch (text_[j]) {
         case 'u': {
-          if (text_.size() - j < 5) return false;
+          if (limit - j < 5) return false;
           unsigned code = 0;
           for (size_t k = j + 1; k <= j + 4; ++k) {
             int digit = HexValue(text_[k]);
@@ -109,28 +142,13 @@ class Masker {
     return false;
   }
 
-  size_t SkipBlanksAndComments(size_t i) const {
-    while (i < text_.size()) {
-      if (IsBlank(text_[i])) {
-        ++i;
-      } else if (text_.compare(i, 2, "/*") == 0) {
-        size_t close = text_.find("*/", i + 2);
-        i = close == std::string::npos ? text_.size() : close + 2;
-      } else if (text_.compare(i, 2, "//") == 0) {
-        size_t line_end = text_.find_first_of("\r\n", i);
-        i = line_end == std::string::npos ? text_.size() : line_end;
-      } else {
-        break;
-      }
-    }
-    return i;
-  }
-
   // Writes the value at |start| masked; returns the position behind it.
   size_t MaskValue(size_t start) {
-    size_t i = SkipBlanksAndComments(start);
+    size_t i = start;
+    while (i < text_.size() && IsBlank(text_[i])) ++i;
     out_.append(text_, start, i - start);
     if (i >= text_.size()) return i;
+    if (StartsComment(i)) return FailClosed(i);
     size_t slashes = i;
     while (slashes < text_.size() && text_[slashes] == '\\') ++slashes;
     if (slashes < text_.size() &&
@@ -153,7 +171,7 @@ class Masker {
   // A quoted value whose opening quote at |quote| is preceded by the
   // backslashes from |start| (a value of a JSON text quoted inside a string).
   // It ends at the same quote preceded by a run of backslashes that, at that
-  // level of quoting, escapes nothing.
+  // level of quoting, escapes nothing; without one it runs to the end.
   size_t MaskQuoted(size_t start, size_t quote) {
     const char mark = text_[quote];
     const size_t level = quote - start;
@@ -185,9 +203,14 @@ class Masker {
         for (++j; j < text_.size() && text_[j] != c; ++j) {
           if (text_[j] == '\\') ++j;
         }
-      } else if (c == '/') {
-        size_t after = SkipBlanksAndComments(j);
-        if (after > j) j = after - 1;
+      } else if (text_.compare(j, 2, "/*") == 0) {
+        const size_t close = text_.find("*/", j + 2);
+        if (close == std::string::npos) return text_.size();
+        j = close + 1;
+      } else if (text_.compare(j, 2, "//") == 0) {
+        const size_t line_end = text_.find_first_of("\r\n", j);
+        if (line_end == std::string::npos) return text_.size();
+        j = line_end;
       } else if (c == '{' || c == '[') {
         ++depth;
       } else if ((c == '}' || c == ']') && --depth == 0) {
@@ -198,8 +221,76 @@ class Masker {
   }
 
   const std::string& text_;
-  std::string out_;
+  std::string& out_;
 };
+
+// True when |decoded|, a string value, is itself a JSON text that holds a
+// masked member: such a value is not shown at all.
+bool HoldsMaskedJson(const std::string& decoded) {
+  const size_t first = decoded.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos ||
+      (decoded[first] != '{' && decoded[first] != '['))
+    return false;
+  Json::Value ignored;
+  std::string masked;
+  return MaskedByStructure(decoded, &ignored, &masked) && masked != decoded;
+}
+
+// The spans of a parsed text that are not shown: the values of masked
+// members and string values that hold masked JSON.
+class HiddenSpans : public json_compat::ValueObserver {
+ public:
+  void OnMemberValue(const std::string& name, size_t start,
+                     size_t end) override {
+    if (IsMaskedConfigurationKey(name)) spans_.emplace_back(start, end);
+  }
+  void OnStringValue(size_t start, size_t end,
+                     const std::string& decoded) override {
+    if (HoldsMaskedJson(decoded)) spans_.emplace_back(start, end);
+  }
+
+  // |text| up to |end| with the spans masked.
+  void Write(const std::string& text, size_t end, std::string* out) {
+    // Spans nest or are apart; an outer one hides the ones inside it.
+    std::sort(spans_.begin(), spans_.end(),
+              [](const Span& a, const Span& b) {
+                return a.first < b.first ||
+                       (a.first == b.first && a.second > b.second);
+              });
+    size_t shown = 0;
+    for (const Span& span : spans_) {
+      if (span.first < shown) continue;
+      out->append(text, shown, span.first - shown);
+      if (text[span.first] == '"') {
+        *out += "\"";
+        *out += kMask;
+        *out += "\"";
+      } else {
+        *out += kMask;
+      }
+      shown = span.second;
+    }
+    out->append(text, shown, end - shown);
+  }
+
+ private:
+  typedef std::pair<size_t, size_t> Span;
+  std::vector<Span> spans_;
+};
+
+// Parses |text| and, when it parses, writes it masked by its structure.
+bool MaskedByStructure(const std::string& text, Json::Value* root,
+                       std::string* masked) {
+  HiddenSpans hidden;
+  size_t end = 0;
+  if (!json_compat::Parse(text, root, &hidden, &end)) return false;
+  masked->clear();
+  masked->reserve(text.size());
+  hidden.Write(text, end, masked);
+  // The reader ignores what follows the first value; the log shows it.
+  Scanner(text, masked).Run(end);
+  return true;
+}
 
 }  // namespace
 
@@ -207,6 +298,18 @@ bool IsMaskedConfigurationKey(const std::string& key) {
   return key == "secret" || key == "groupKey";
 }
 
+bool ParseConfigurationText(const std::string& text, Json::Value* root,
+                            std::string* masked) {
+  if (!masked) return json_compat::Parse(text, root);
+  if (MaskedByStructure(text, root, masked)) return true;
+  masked->clear();
+  Scanner(text, masked).Run(0);
+  return false;
+}
+
 std::string MaskConfigurationText(const std::string& text) {
-  return Masker(text).Run();
+  Json::Value ignored;
+  std::string masked;
+  ParseConfigurationText(text, &ignored, &masked);
+  return masked;
 }

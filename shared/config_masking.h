@@ -3,15 +3,31 @@
 #ifndef SHARED_CONFIG_MASKING_H_
 #define SHARED_CONFIG_MASKING_H_
 
+#include <json/value.h>
+
 #include <string>
 
 // Returns |text| with the value of every member named "secret" or "groupKey"
-// written as three asterisks, at any depth. Works on any text, valid JSON or
-// not: a key is a quoted name ("..." or '...', escapes decoded) or a bare
-// word, followed (after blanks and comments) by ':'. A string value keeps its
-// quotes ("***"); any other value - number, word, object, array - becomes ***
-// whole. A value that runs to the end of a cut-off text is masked to the end.
+// written as three asterisks (a string value keeps its quotes: "***"), in
+// linear time.
+//  - A text that the configuration reader takes is masked by its structure:
+//    the members are the ones the reader sees (names decoded, at any depth),
+//    and everything else is shown as received, with two additions: a string
+//    value that itself holds such a JSON text with a masked member becomes
+//    "***" whole, and whatever follows the first value (which the reader
+//    ignores) is masked as a broken text.
+//  - A text that the reader refuses is scanned: a key is a quoted name
+//    ("..." or '...', escapes decoded) or a bare word, followed by blanks and
+//    ':'. The scanner fails closed: where it cannot tell where a value ends
+//    (a comment before or after the ':', an unclosed string or bracket), the
+//    rest of the text becomes ***.
 std::string MaskConfigurationText(const std::string& text);
+
+// Reads |text| as json_compat::Parse does into |*root| and, when |masked| is
+// not null, sets |*masked| to MaskConfigurationText(text), reading the text
+// once. Returns whether the text parsed; |*masked| is set either way.
+bool ParseConfigurationText(const std::string& text, Json::Value* root,
+                            std::string* masked);
 
 // True for the two key names whose values are never logged.
 bool IsMaskedConfigurationKey(const std::string& key);

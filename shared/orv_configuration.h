@@ -77,6 +77,12 @@ class ORVConfiguration {
   ORVConfiguration();
   ~ORVConfiguration() = delete;  // lives until the process ends
 
+  // The failure lines of a text that is not JSON, given masked; false.
+  bool RefuseUnreadable(const std::string& masked);
+  // Applies the parsed text |root|, whose masked form the log shows.
+  bool ApplyParsed(Json::Value& root, const std::string& masked,
+                   bool enforceWhitelist);
+
   static ORVConfiguration* instance;
 
   std::string configJson;

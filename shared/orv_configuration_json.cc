@@ -82,14 +82,22 @@ std::vector<std::string> ORVConfiguration::getValueAsVector(
 bool ORVConfiguration::parseJSONConfiguration(std::string text,
                                               bool enforceWhitelist) {
   Json::Value root;
-  if (!json_compat::Parse(text, &root)) {
-    ORV_CONFIG_LOG() << "Couldn't read config: [" << MaskConfigurationText(text)
-                     << "]";
-    ORV_CONFIG_LOG() << "Failed to read config file";
-    return false;
-  }
+  std::string masked;
+  if (!ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr))
+    return RefuseUnreadable(masked);
+  return ApplyParsed(root, masked, enforceWhitelist);
+}
+
+bool ORVConfiguration::RefuseUnreadable(const std::string& masked) {
+  ORV_CONFIG_LOG() << "Couldn't read config: [" << masked << "]";
+  ORV_CONFIG_LOG() << "Failed to read config file";
+  return false;
+}
+
+bool ORVConfiguration::ApplyParsed(Json::Value& root, const std::string& masked,
+                                   bool enforceWhitelist) {
   ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1")
-                   << " config: [" << MaskConfigurationText(text) << "]";
+                   << " config: [" << masked << "]";
 
   if (root.isArray() && root.size() > 0) {
     ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
@@ -147,17 +155,25 @@ bool ORVConfiguration::parseJSONConfiguration(std::string text,
 
 bool ORVConfiguration::ApplyConfiguration(std::string text) {
   configJson = text;
-  ORV_CONFIG_LOG() << "Applying configuration: " << MaskConfigurationText(text);
+  // One reading of the text serves its log lines, configRoot and the
+  // settings.
   Json::Value root;
-  if (!json_compat::Parse(text, &root)) {
+  std::string masked;
+  const bool parsed =
+      ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr);
+  ORV_CONFIG_LOG() << "Applying configuration: " << masked;
+  if (!parsed) {
     ORV_CONFIG_LOG() << "Error reading config file: "
                      << platform_info::configFilePath() << " : "
                      << text.size();
-  } else if (root.isObject()) {
+    return RefuseUnreadable(masked);
+  }
+  const bool applied = ApplyParsed(root, masked, true);
+  if (root.isObject()) {
     // Later texts replace earlier top-level members whole.
     for (const std::string& name : root.getMemberNames()) {
       configRoot[name] = std::move(root[name]);  // root is dropped next
     }
   }
-  return parseJSONConfiguration(text, true);
+  return applied;
 }

@@ -249,7 +249,10 @@ bool TriggerHandler::ParseSecurityDetails(const CefV8ValueList& arguments,
 bool TriggerHandler::trigger(std::string eventName, std::string payload) {
   LOG4CXX_INFO(logger, "In trigger aka emit(" << eventName << ")");
   const std::string script = PageEventScript(eventName, payload);
-  LOG4CXX_INFO(logger, "About to execute " << script);
+  // Masked before escaping: the escapes would hide the names from the
+  // masker. The page gets the payload as it came.
+  LOG4CXX_INFO(logger, "About to execute " << PageEventScript(
+                           eventName, MaskConfigurationText(payload)));
 
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   LOG4CXX_DEBUG(logger, "browser is " << Address(browser.get()));

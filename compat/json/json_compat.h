@@ -15,7 +15,9 @@ namespace json_compat {
 // text holds no valid value; |*root| is then left unchanged.
 //  - Any value may stand at the top level; whatever follows it is ignored.
 //  - Comments /* ... */ and // to the end of the line are allowed between
-//    tokens.
+//    tokens, except, as in jsoncpp 0.5, between a member name and its ':'
+//    ({"a" /*c*/ :1}) and as the only content of an array ([ /*c*/ ]): both
+//    are refused.
 //  - Object members are kept in ascending byte order of their names; a name
 //    given twice keeps its later value.
 //  - Numbers: a token holding '.', 'e', 'E', '+', or a '-' after its first
@@ -27,6 +29,29 @@ namespace json_compat {
 bool Parse(const std::string& text, Json::Value* root);
 
 const int kMaxDepth = 1000;
+
+// Told by Parse where the values of a text stand, for callers that show the
+// text as the reader sees it. Positions are byte offsets into the text.
+class ValueObserver {
+ public:
+  // The value of an object member named |name| (decoded) spans [start, end);
+  // a string value's span includes its quotes.
+  virtual void OnMemberValue(const std::string& name, size_t start,
+                             size_t end) = 0;
+  // A string value (not a member name) spans [start, end), quotes included,
+  // and reads |decoded|.
+  virtual void OnStringValue(size_t start, size_t end,
+                             const std::string& decoded) = 0;
+
+ protected:
+  ~ValueObserver() = default;
+};
+
+// Parse that also tells |observer| (may be null) about the values as they
+// are read, and sets |*end| to the position behind the first value. On
+// failure the observer may have been told about values read before it.
+bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer,
+           size_t* end);
 
 // Json::FastWriter: compact text ended by "\n". Doubles as "%#.16g" with
 // trailing zeros cut to one after the last non-zero digit (0.1 -> 0.10,

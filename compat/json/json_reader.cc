@@ -5,6 +5,7 @@
 // '}' of an object (0.5 took it when the last member's name was empty).
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "compat/json/json_compat.h"
 
@@ -36,9 +37,11 @@ struct Token {
 
 class Reader {
  public:
-  explicit Reader(const std::string& text) : text_(text) {}
+  Reader(const std::string& text, ValueObserver* observer)
+      : text_(text), observer_(observer) {}
 
-  bool ReadDocument(Json::Value* root) { return ReadValue(root, 0); }
+  bool ReadDocument(Json::Value* root) { return ReadValue(root, 0, nullptr); }
+  size_t position() const { return pos_; }
 
  private:
   bool AtEnd() const { return pos_ >= text_.size(); }
@@ -137,9 +140,11 @@ class Reader {
     return token;
   }
 
-  bool ReadValue(Json::Value* value, int depth) {
+  // Reads one value; |*start| (when given) is where its first token begins.
+  bool ReadValue(Json::Value* value, int depth, size_t* start) {
     if (depth > kMaxDepth) return false;
     Token token = ReadTokenSkippingComments();
+    if (start) *start = token.start;
     switch (token.type) {
       case TokenType::kObjectBegin: return ReadObject(value, depth);
       case TokenType::kArrayBegin: return ReadArray(value, depth);
@@ -147,6 +152,7 @@ class Reader {
       case TokenType::kString: {
         std::string decoded;
         if (!DecodeString(token, &decoded)) return false;
+        if (observer_) observer_->OnStringValue(token.start, token.end, decoded);
         *value = Json::Value(decoded);
         return true;
       }
@@ -169,7 +175,9 @@ class Reader {
       if (!DecodeString(name_token, &name)) return false;
       if (ReadToken().type != TokenType::kMemberSeparator) return false;
       // A repeated name is read into the same slot: the later value wins.
-      if (!ReadValue(&(*value)[name], depth + 1)) return false;
+      size_t value_start = 0;
+      if (!ReadValue(&(*value)[name], depth + 1, &value_start)) return false;
+      if (observer_) observer_->OnMemberValue(name, value_start, pos_);
       Token separator = ReadTokenSkippingComments();
       if (separator.type == TokenType::kObjectEnd) return true;
       if (separator.type != TokenType::kArraySeparator) return false;
@@ -185,7 +193,7 @@ class Reader {
     }
     Json::ArrayIndex index = 0;
     while (true) {
-      if (!ReadValue(&(*value)[index++], depth + 1)) return false;
+      if (!ReadValue(&(*value)[index++], depth + 1, nullptr)) return false;
       Token separator = ReadTokenSkippingComments();
       if (separator.type == TokenType::kArrayEnd) return true;
       if (separator.type != TokenType::kArraySeparator) return false;
@@ -309,15 +317,24 @@ class Reader {
   }
 
   const std::string& text_;
+  ValueObserver* const observer_;
   size_t pos_ = 0;
 };
 
 }  // namespace
 
 bool Parse(const std::string& text, Json::Value* root) {
+  size_t end = 0;
+  return Parse(text, root, nullptr, &end);
+}
+
+bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer,
+           size_t* end) {
+  Reader reader(text, observer);
   Json::Value value;
-  if (!Reader(text).ReadDocument(&value)) return false;
-  *root = value;
+  if (!reader.ReadDocument(&value)) return false;
+  *root = std::move(value);
+  *end = reader.position();
   return true;
 }
 

@@ -273,6 +273,27 @@ TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {
   EXPECT_EQ(values[3], ParseJson("[]"));
 }
 
+TEST(BridgeHostTest, ABouncedConfigurationIsMaskedInTheLogLineOnly) {
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(), Load(1, "child", kRecordingPage),
+      Eval(1, "child", "ORV_native.bounce(JSON.stringify({secret: 'S7', groupKey: 'G7', a: 1}))"),
+      Eval(1, "main", "var bounced = received; received = [];"
+                      " ORV_native.emit({event: 'DoSendLogs'});"
+                      " [bounced, " + std::string(kDeliveredLines) + "]")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[1][0], ParseJson(R"([["bounce", "{\"secret\":\"S7\",\"groupKey\":\"G7\",\"a\":1}"]])"));
+  EXPECT_TRUE(HasLine(values[1][1], "info",
+                      "About to execute ORV_native.sendEvent('bounce',"
+                      "'{\\x22secret\\x22:\\x22***\\x22,\\x22groupKey\\x22:\\x22***\\x22,"
+                      "\\x22a\\x22:1}');"));
+  for (const Json::Value& entry : values[1][1]) {
+    EXPECT_EQ(entry[2].asString().find("S7"), std::string::npos);
+    EXPECT_EQ(entry[2].asString().find("G7"), std::string::npos);
+  }
+}
+
 TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
   HostOptions options;
   options.args = {"--answer-config", "{}"};  // its log line names the renderer's pid

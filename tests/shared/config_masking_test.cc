@@ -11,11 +11,13 @@ namespace {
 
 using orv_test::FakeBrowser;
 
-TEST(ConfigMaskingTest, MasksBothKeysAnywhereInAnyText) {
-  const struct {
-    std::string text;
-    std::string masked;
-  } cases[] = {
+struct MaskCase {
+  std::string text;
+  std::string masked;
+};
+
+TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
+  const MaskCase cases[] = {
       {"{\"secret\":\"abc\"}", "{\"secret\":\"***\"}"},
       {"{\"a\":{\"b\":[{\"groupKey\" : \"g\\\"k\"}]}}",
        "{\"a\":{\"b\":[{\"groupKey\" : \"***\"}]}}"},
@@ -23,30 +25,47 @@ TEST(ConfigMaskingTest, MasksBothKeysAnywhereInAnyText) {
       {"{\"secret\":true}", "{\"secret\":***}"},
       {"{\"secret\":{\"a\":\"}\",\"b\":[1]},\"x\":\"y\"}",
        "{\"secret\":***,\"x\":\"y\"}"},
-      {"{\"secret\":[\"a\",\"b\"]}", "{\"secret\":***}"},
-      // Brackets and quotes in comments or quoted strings end no container.
-      {"{\"secret\":{\"k\":\"v\" /* } */, \"x\":\"y\"},\"z\":1}",
-       "{\"secret\":***,\"z\":1}"},
+      {"{\"secret\": // line\n \"abc\"}", "{\"secret\": // line\n \"***\"}"},
       {"{\"secret\":[ /* \" */ \"a]\", \"b\" // ]\n],\"z\":1}",
        "{\"secret\":***,\"z\":1}"},
-      {"{secret: ['a]', 'b'], z: 1}", "{secret: ***, z: 1}"},
-      {"{\"secret\" /* note */ : // line\n \"abc\"}",
-       "{\"secret\" /* note */ : // line\n \"***\"}"},
-      {"{\"secr\\u0065t\":\"abc\"}", "{\"secr\\u0065t\":\"***\"}"},
-      // Cut-off texts: the value runs to the end.
-      {"{\"secret\":\"abc", "{\"secret\":\"***"},
-      {"{\"secret\":{\"a\":\"abc", "{\"secret\":***"},
-      {"{\"secret\":", "{\"secret\":"},
-      // Not JSON at all.
+      {"{\"secr\\u0065t\":\"abc\",\"secret\":\"twice\"}",
+       "{\"secr\\u0065t\":\"***\",\"secret\":\"***\"}"},
+      // The key's word inside other values and names is just text.
+      {"{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"LEAKED\"}",
+       "{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"***\"}"},
+      {"{\"a\":\"secret:\", \"b\":\"visible\"}", "{\"a\":\"secret:\", \"b\":\"visible\"}"},
+      {"{\"a\":\"secret /* x\", \"b\":\"secret // y\"}",
+       "{\"a\":\"secret /* x\", \"b\":\"secret // y\"}"},
+      {"{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}",
+       "{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}"},
+      // A JSON text quoted inside a string value is hidden whole when it
+      // holds a masked member, and shown otherwise.
+      {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"}", "{\"payload\":\"***\"}"},
+      {"[\"[{\\\"groupKey\\\":1}]\", \"{\\\"k\\\":1}\"]", "[\"***\", \"{\\\"k\\\":1}\"]"},
+      // What follows the first value is not read, so it is scanned.
+      {"/* c */ {\"secret\" : \"abc\"} trailing \"secret\":\"T\"",
+       "/* c */ {\"secret\" : \"***\"} trailing \"secret\":\"***\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text;
+}
+
+TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
+  const MaskCase cases[] = {
+      {"{secret: ['a]', 'b'], z: 1", "{secret: ***, z: 1"},
       {"{secret: abc, groupKey:'g k'}", "{secret: ***, groupKey:'***'}"},
       {"{'secret':'abc'}", "{'secret':'***'}"},
       {"stray \" quote {\"secret\":\"abc\"}", "stray \" quote {\"secret\":\"***\"}"},
-      // A JSON text quoted inside a string value.
-      {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"}",
-       "{\"payload\":\"{\\\"secret\\\":\\\"***\\\"}\"}"},
-      // Other names and mere mentions stay.
-      {"{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}",
-       "{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}"},
+      {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"", "{\"payload\":\"{\\\"secret\\\":\\\"***\\\"}\""},
+      // Where a value's end cannot be told, nothing after it is shown.
+      {"{\"secret\":\"abc", "{\"secret\":\"***"},
+      {"{\"secret\":{\"a\":\"abc", "{\"secret\":***"},
+      {"{\"secret\" /* note */ : \"abc\"}", "{\"secret\" ***"},
+      {"{\"secret\": // line\n \"abc\"", "{\"secret\": ***"},
+      {"{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"LEAKED\"",
+       "{\"toolkitUrl\":\"secret:***"},
+      {"{\"a\":\"secret /* x\", \"secret\":\"LEAKED\"", "{\"a\":\"secret ***"},
+      {"{\"secret\":", "{\"secret\":"},
+      {"{\"other\":1", "{\"other\":1"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text;
@@ -67,6 +86,9 @@ TEST(ConfigMaskingTest, NoLineEverCarriesASecretValue) {
       "[\"plain\", {\"secret\":\"S13-value\"}]",
       "{\"groupKey\":12345678901}",
       "{\"secret\":\"S14-value\",\"x\":5e20}",
+      "{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"S17-value\"}",
+      "{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"S18-value\"",
+      "{\"a\":\"secret /*\", \"groupKey\":\"S19-value\"",
       "{\"secret\":\"S15-val\\\"ue\"}",
       "{\"config\":{\"groupKey\":{\"x\":\"S16-value\"}}}",
   };
@@ -80,7 +102,8 @@ TEST(ConfigMaskingTest, NoLineEverCarriesASecretValue) {
   for (const auto& line : capture.lines()) everything += line.message + "\n";
   for (const char* secret : {"S1-", "S2-", "S3-", "S4-", "S5-", "S6-", "S7-",
                              "S8-", "S9-", "S10-", "S11-", "S13-", "S14-",
-                             "S15-", "S16-", "12345678901"}) {
+                             "S15-", "S16-", "S17-", "S18-", "S19-",
+                             "12345678901"}) {
     EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
   }
   EXPECT_NE(everything.find("\"secret\":\"***\""), std::string::npos);

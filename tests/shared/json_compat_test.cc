@@ -65,6 +65,8 @@ TEST(JsonCompatReadTest, RefusesBrokenTextsAndLeavesTheRootAlone) {
       "\"open", "{\"a\":\"\\q\"}", "\"\\u12\"", "\"\\ud800\"", "/* open",
       "+1", ".5", "--1", std::string(2000, '['),
       "{\"a\":1 /* c */ 0 \"b\":2}", "{\"\":1,}",
+      // Comments that jsoncpp 0.5 refused as well.
+      "{\"a\" /*c*/ :1}", "{\"a\" // c\n :1}", "[ /*c*/ ]", "[ // c\n ]",
   };
   for (const auto& text : texts) {
     Json::Value value("kept");

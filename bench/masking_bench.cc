@@ -1,0 +1,56 @@
+// Growth of masking the values of "secret" and "groupKey" in texts of the
+// shapes that once took quadratic time: the key's word followed by a colon or
+// an unclosed comment, over and over, inside a text that parses (masked by
+// its structure) and inside one that does not (scanned).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "shared/config_masking.h"
+
+namespace orv_bench {
+namespace {
+
+// {"a":"secret /* secret /* ... "}: one string value, valid JSON.
+std::string ParsedText(size_t size) {
+  std::string text = "{\"a\":\"";
+  while (text.size() + 12 < size) text += "secret /* ";
+  return text + "\"}";
+}
+
+// Keys with values, keys without a colon and the word inside values, in an
+// object that is never closed: the scanner's work all the way through.
+std::string BrokenText(size_t size) {
+  std::string text = "{";
+  while (text.size() < size)
+    text += "\"secret\": \"v\", secret x, \"a\":\"secret:\", ";
+  return text;
+}
+
+void RunMask(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) benchmark::DoNotOptimize(MaskConfigurationText(text));
+  state.SetBytesProcessed(state.iterations() * text.size());
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_MaskParsedOrv(benchmark::State& state) {
+  RunMask(state, ParsedText(state.range(0)));
+}
+
+void BM_MaskBrokenOrv(benchmark::State& state) {
+  RunMask(state, BrokenText(state.range(0)));
+}
+
+BENCHMARK(BM_MaskParsedOrv)
+    ->Name("GrowMaskParsed/orv")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaskBrokenOrv)
+    ->Name("GrowMaskBroken/orv")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orv_bench
