@@ -45,8 +45,16 @@ LogProxyAppender::LogProxyAppender() : forwardImmediately(false) {}
 LogProxyAppender::~LogProxyAppender() = default;
 
 void LogProxyAppender::Enqueue(std::string level, std::string line) {
+  const size_t bytes = level.size() + line.size();
+  if (bytes > kMaxPendingBytes) return;
   std::lock_guard<std::mutex> lock(pendingLogsMutex);
-  if (pendingLogs.size() >= kMaxPendingLogs) pendingLogs.pop_front();
+  while (!pendingLogs.empty() && (pendingLogs.size() >= kMaxPendingLogs ||
+                                  pendingBytes + bytes > kMaxPendingBytes)) {
+    pendingBytes -= pendingLogs.front().first.size() +
+                    pendingLogs.front().second.size();
+    pendingLogs.pop_front();
+  }
+  pendingBytes += bytes;
   pendingLogs.emplace_back(std::move(level), std::move(line));
 }
 
@@ -54,6 +62,7 @@ LogProxyAppender::PendingLogs LogProxyAppender::TakeAll() {
   PendingLogs taken;
   std::lock_guard<std::mutex> lock(pendingLogsMutex);
   taken.swap(pendingLogs);
+  pendingBytes = 0;
   return taken;
 }
 
@@ -65,10 +74,12 @@ void LogProxyAppender::append(const spi::LoggingEventPtr& event,
   } else {
     formatted = event->getMessage();
   }
+  // The program's lines are UTF-8 from log4cxx through the queue into the
+  // page, whatever the locale.
   std::string line;
-  helpers::Transcoder::encode(formatted, line);
+  helpers::Transcoder::encodeUTF8(formatted, line);
   std::string level;
-  helpers::Transcoder::encode(event->getLevel()->toString(), level);
+  helpers::Transcoder::encodeUTF8(event->getLevel()->toString(), level);
   Enqueue(ToLower(level), line);
   if (forwardImmediately) sendLogs();
 }

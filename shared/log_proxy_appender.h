@@ -1,9 +1,10 @@
 // The program's own log4cxx appender. It keeps every event it is given as a
 // (lower-case level, formatted line) pair in a queue, until the lines are
 // written into a page (writeJavascript) or forwarded to a browser's renderer
-// process (sendLogs). The queue keeps at most kMaxPendingLogs pairs; beyond
-// that the oldest are dropped, so a page that never asks for its lines cannot
-// make the process grow without end.
+// process (sendLogs). The queue keeps at most kMaxPendingLogs pairs and
+// kMaxPendingBytes bytes of text; beyond either the oldest are dropped, so a
+// page that never asks for its lines, or a browser process that sends huge
+// ones, cannot make the process grow without end.
 #ifndef SHARED_LOG_PROXY_APPENDER_H_
 #define SHARED_LOG_PROXY_APPENDER_H_
 
@@ -30,6 +31,10 @@ class LogProxyAppender : public AppenderSkeleton {
   END_LOG4CXX_CAST_MAP()
 
   static constexpr size_t kMaxPendingLogs = 10000;
+  // Level and line bytes of all queued pairs together: room for the lines
+  // of the 10,000 bound many times over at their usual size of about 150
+  // bytes. A single pair larger than this is not queued at all.
+  static constexpr size_t kMaxPendingBytes = 16 * 1024 * 1024;
 
   LogProxyAppender();
   ~LogProxyAppender() override;
@@ -72,13 +77,15 @@ class LogProxyAppender : public AppenderSkeleton {
   // one costs the same as adding it.
   typedef std::deque<std::pair<std::string, std::string>> PendingLogs;
 
-  // Adds a pair at the end, dropping the oldest beyond kMaxPendingLogs.
+  // Adds a pair at the end, dropping the oldest beyond kMaxPendingLogs or
+  // kMaxPendingBytes.
   void Enqueue(std::string level, std::string line);
   // Takes every pair out, leaving the queue empty.
   PendingLogs TakeAll();
 
   PendingLogs pendingLogs;
-  std::mutex pendingLogsMutex;  // guards pendingLogs only; never held while
+  size_t pendingBytes = 0;      // text bytes in pendingLogs
+  std::mutex pendingLogsMutex;  // guards the two above; never held while
                                 // a script runs, a message is sent or
                                 // log4cxx is called
 };

@@ -206,6 +206,30 @@ TEST(BridgeHostTest, IncomingMessagesNeedTheirExactNameAndArgumentCount) {
       ["LogMessage", "WARN \"x\"", "browser line \\ 'q'"]])"));
 }
 
+TEST(BridgeHostTest, TheLineQueueKeepsToItsByteBoundDroppingTheOldest) {
+  const size_t mib = 1024 * 1024;
+  auto line = [](char letter, size_t size) {
+    Json::Value args(Json::arrayValue);
+    args.append("info");
+    args.append(std::string(size, letter));
+    return args;
+  };
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Send(1, "AddLogAppender", line('A', 7 * mib)), Send(1, "AddLogAppender", line('B', 7 * mib)),
+      Send(1, "AddLogAppender", line('C', 7 * mib)),
+      // Larger than the whole bound: not queued, and nothing dropped for it.
+      Send(1, "AddLogAppender", line('D', 17 * mib)),
+      Send(1, "AddLogAppender", line('E', 10)),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});" +
+                      std::string(kDeliveredLines) +
+                      ".map(function(r) { return r[2][0] + r[2].length; })")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0], ParseJson(R"(["B7340032", "C7340032", "E10"])"));
+}
+
 TEST(BridgeHostTest, QueuedLogLinesReachThePageOnDoSendLogs) {
   const std::string send_logs = "ORV_native.emit({event: 'DoSendLogs'});";
   HostRun run = RunHost(Scenario({
@@ -292,6 +316,19 @@ TEST(BridgeHostTest, ABouncedConfigurationIsMaskedInTheLogLineOnly) {
     EXPECT_EQ(entry[2].asString().find("S7"), std::string::npos);
     EXPECT_EQ(entry[2].asString().find("G7"), std::string::npos);
   }
+}
+
+TEST(BridgeHostTest, NonAsciiLogLinesReachThePageInUtf8) {
+  const std::string text = "caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80";
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(), Eval(1, "main", "ORV_native.bounce(" + ToJson(text) + ");"
+                                          " received = []; ORV_native.emit({event: 'DoSendLogs'});" +
+                                          std::string(kDeliveredLines))}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_TRUE(HasLine(values[0], "info", "In trigger aka emit(bounce)"));
+  EXPECT_TRUE(HasLine(values[0], "info", "sendEvent('bounce','" + text + "');")) << values[0];
 }
 
 TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
