@@ -9,13 +9,9 @@
 #include "Foundation/NSNotification.h"
 #include "Foundation/NSString.h"
 #include "cefclient/browser/browser_window.h"
+#include "cefclient/browser/osr_drag_rules.h"
 #include "cefclient/browser/osr_renderer.h"
 #include "cefclient/browser/osr_view_rules.h"
-
-namespace {
-// The pasteboard type that marks a drag as CEF's own.
-const char kCEFDragDummyPboardType[] = "org.CEF.drag-dummy-type";
-}  // namespace
 
 BrowserOpenGLView* BrowserOpenGLView::initWithFrame(NSRect frame,
                                                     client::BrowserWindow* browserWindow,
@@ -41,7 +37,7 @@ BrowserOpenGLView* BrowserOpenGLView::initWithFrame(NSRect frame,
   setWantsBestResolutionOpenGLSurface(true);
   resetDragDrop();
   registerForDraggedTypes(NSArray::arrayWithStrings(
-      {kCEFDragDummyPboardType, NSStringPboardType, NSFilenamesPboardType,
+      {client::osr_drag::kCEFDragDummyPboardType, NSStringPboardType, NSFilenamesPboardType,
        NSPasteboardTypeString}));
   return this;
 }

@@ -18,21 +18,24 @@
 
 #include "AppKit/NSDragging.h"
 #include "AppKit/NSOpenGLView.h"
+#include "AppKit/NSPasteboard.h"
 #include "include/cef_browser.h"
 #include "include/cef_drag_data.h"
 #include "include/cef_frame.h"
 
+class NSArray;
+class NSImage;
 class NSNotification;
-class NSPasteboard;
 class NSString;
 class NSTrackingArea;
+class NSURL;
 
 namespace client {
 class BrowserWindow;
 class OsrRenderer;
 }  // namespace client
 
-class BrowserOpenGLView : public NSOpenGLView {
+class BrowserOpenGLView : public NSOpenGLView, public NSPasteboardOwner {
  public:
   // initWithFrame:andBrowserWindow:andRenderer: neither the browser window
   // nor the renderer is retained: the browser application keeps them alive
@@ -129,6 +132,38 @@ class BrowserOpenGLView : public NSOpenGLView {
   // both operations 0.
   void resetDragDrop();
 
+  // Drag and drop (browser_opengl_view_drag.cc).
+  // startDragging:allowedOps:point: a drag out of the page: `dragData` goes
+  // onto the drag pasteboard as promised types and the window is asked to
+  // drag from `point` (window coordinates). YES; NO only for null data.
+  BOOL startDragging(CefRefPtr<CefDragData> dragData, NSDragOperation allowedOps,
+                     NSPoint point);
+  // setCurrentDragOp: the operation the page accepts, answered while the
+  // view is the drop target.
+  void setCurrentDragOp(NSDragOperation op) { current_drag_op_ = op; }
+  // draggingSession:sourceOperationMaskForDraggingContext: what the page
+  // allows, for either context.
+  NSDragOperation draggingSession(NSDraggingSession* session, NSDraggingContext context);
+  // pasteboard:provideDataForType: the data of a promised type, while a
+  // drag of this view is held; nothing for a type it did not offer.
+  void pasteboard(NSPasteboard* sender, NSString* type) override;
+  // namesOfPromisedFilesDroppedAtDestination: writes the dragged file into
+  // the folder of a file URL, under the last component of its name only,
+  // and answers its full path; nil when anything is amiss or the write is short.
+  NSArray* namesOfPromisedFilesDroppedAtDestination(NSURL* dropDestination);
+  // draggedImage:endedAt:operation: tells the host where (screen
+  // coordinates) and how the drag ended, and empties the drag state.
+  void draggedImage(NSImage* image, NSPoint screenPoint, NSDragOperation operation);
+  // The dragging destination: a drag from elsewhere, or this view's own.
+  NSDragOperation draggingEntered(NSDraggingInfo* info);
+  NSDragOperation draggingUpdated(NSDraggingInfo* info);
+  void draggingExited(NSDraggingInfo* info);
+  BOOL prepareForDragOperation(NSDraggingInfo* info);
+  BOOL performDragOperation(NSDraggingInfo* info);
+  // getMouseEvent:forDragInfo: the drag's logical position (no popup shift)
+  // and the keyboard's modifiers now.
+  void getMouseEvent(CefMouseEvent& mouseEvent, NSDraggingInfo* info);
+
  protected:
   // Stops observing the window's backing changes, lets go of the tracking
   // area and of what a drag held.
@@ -139,6 +174,10 @@ class BrowserOpenGLView : public NSOpenGLView {
   void RunOnFocusedFrame(void (CefFrame::*operation)());
   // The event's position in backing pixels, truncated to int.
   void BackingPixelsOfEvent(NSEvent* event, int* x, int* y) const;
+  // Drag support: the drag pasteboard from `current_drag_data_`, and drop
+  // data from a pasteboard's text and existing files.
+  void fillPasteboard();
+  void populateDropData(CefRefPtr<CefDragData> data, NSPasteboard* pasteboard);
 
   NSTrackingArea* tracking_area_ = nullptr;
   client::BrowserWindow* browser_window_ = nullptr;

@@ -4,6 +4,7 @@
 #include "AppKit/NSTextInputContext.h"
 #include "include/cef_process_message.h"
 #include "include/cef_v8.h"
+#include "libcef/common/drag_data_impl.h"
 
 namespace cef_internal {
 
@@ -175,9 +176,9 @@ void CefBrowserHostImpl::DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
                                              const CefMouseEvent& event,
                                              DragOperationsMask allowed_ops) {
   Json::Value call = HostCall("DragTargetDragEnter");
+  call["data"] = DragDataJson(drag_data);
   call["event"] = MouseEventJson(event);
-  call["allowed_ops"] = static_cast<Json::UInt>(allowed_ops);
-  call["drag_data"] = drag_data.get() != nullptr;
+  call["allowed"] = static_cast<Json::UInt>(allowed_ops);
   Record(call);
 }
 
@@ -185,7 +186,7 @@ void CefBrowserHostImpl::DragTargetDragOver(const CefMouseEvent& event,
                                             DragOperationsMask allowed_ops) {
   Json::Value call = HostCall("DragTargetDragOver");
   call["event"] = MouseEventJson(event);
-  call["allowed_ops"] = static_cast<Json::UInt>(allowed_ops);
+  call["allowed"] = static_cast<Json::UInt>(allowed_ops);
   Record(call);
 }
 
@@ -201,12 +202,41 @@ void CefBrowserHostImpl::DragSourceEndedAt(int x, int y, DragOperationsMask op) 
   Json::Value call = HostCall("DragSourceEndedAt");
   call["x"] = x;
   call["y"] = y;
-  call["op"] = static_cast<Json::UInt>(op);
+  call["operation"] = static_cast<Json::UInt>(op);
   Record(call);
 }
 
 void CefBrowserHostImpl::DragSourceSystemDragEnded() {
   Record(HostCall("DragSourceSystemDragEnded"));
+}
+
+Json::Value CefBrowserHostImpl::DragDataJson(CefRefPtr<CefDragData> data) {
+  if (!data) return Json::Value();
+  Json::Value json(Json::objectValue);
+  json["is_link"] = data->IsLink();
+  json["link_url"] = data->GetLinkURL().ToString();
+  json["link_title"] = data->GetLinkTitle().ToString();
+  json["fragment_text"] = data->GetFragmentText().ToString();
+  json["file_name"] = data->GetFileName().ToString();
+  json["file_contents_size"] = static_cast<Json::UInt64>(data->GetFileContents(nullptr));
+  // Display names are kept only by the layer's own drag data.
+  std::vector<DropFile> dropped;
+  if (auto* own = dynamic_cast<CefDragDataImpl*>(data.get())) {
+    dropped = own->data().files;
+  } else {
+    std::vector<CefString> paths;
+    data->GetFileNames(paths);
+    for (const CefString& path : paths) dropped.push_back(DropFile{path, CefString()});
+  }
+  Json::Value files(Json::arrayValue);
+  for (const DropFile& file : dropped) {
+    Json::Value entry(Json::objectValue);
+    entry["path"] = file.path.ToString();
+    entry["display_name"] = file.display_name.ToString();
+    files.append(entry);
+  }
+  json["files"] = files;
+  return json;
 }
 
 void CefFrameHostImpl::Record(const char* operation, Json::Value call) {

@@ -87,6 +87,9 @@ class CefBrowserHostImpl : public CefBrowser, public CefBrowserHost {
   // event's fields, characters as UTF-16 code units.
   static Json::Value MouseEventJson(const CefMouseEvent& event);
   static Json::Value KeyEventJson(const CefKeyEvent& event);
+  // {"is_link","link_url","link_title","fragment_text","file_name",
+  // "file_contents_size","files":[{"path","display_name"}]}; null for none.
+  static Json::Value DragDataJson(CefRefPtr<CefDragData> data);
 
  private:
   void RecordKeyEventHandle(const char* name, CefEventHandle keyEvent);
