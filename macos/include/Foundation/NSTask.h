@@ -35,8 +35,11 @@ class NSTask : public NSObject {
 
   // launch: starts the program at launchPath, not searched in PATH, with
   // the arguments after it. Answers false, with launchError() set, when
-  // there is no launch path, the task was launched already, or the program
-  // cannot start (missing, not executable, not a program).
+  // there is no launch path or the program cannot start (missing, not
+  // executable, not a program). A second launch answers false with
+  // launchError() "task already launched" and leaves the first process be.
+  // A task released before anyone waits for it leaves its process running;
+  // its end is then collected by no one.
   bool launch();
   // "" after a successful launch; else a description that names the path.
   const std::string& launchError() const { return launch_error_; }
