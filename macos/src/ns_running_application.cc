@@ -24,6 +24,8 @@ NSArray* NSRunningApplication::runningApplicationsWithBundleIdentifier(
     const NSString* bundleIdentifier) {
   const std::string wanted = bundleIdentifier ? bundleIdentifier->string() : "";
   std::vector<macos::ProcessRecord> matches;
+  // No identifier names no application, not the bundles that lack one.
+  if (wanted.empty()) return NSArray::arrayWithObjects({});
   for (macos::ProcessRecord& record : macos::ProcessTable()) {
     const std::string bundle = macos::BundleOfExecutable(record.executable);
     if (bundle.empty()) continue;

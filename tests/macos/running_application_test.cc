@@ -45,9 +45,12 @@ TEST(NSRunningApplicationTest, FindsProcessesOfBundlesWithTheIdentifierOldestFir
   EXPECT_EQ(app->bundlePath()->string(), first.bundle());
   EXPECT_FALSE(app->isTerminated());
 
-  // One character off finds nothing.
+  // One character off, or no identifier, finds nothing.
   EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(
                 NSStr(identifier.substr(0, identifier.size() - 1)))->count(), 0u);
+  FakeApplication unnamed(dir.path(), "Unnamed", "");
+  EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(NSStr(""))->count(), 0u);
+  EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(nullptr)->count(), 0u);
 
   first.Quit();
   EXPECT_TRUE(app->isTerminated());

@@ -21,7 +21,7 @@ class NSRunningApplication : public NSObject {
 
   // runningApplicationsWithBundleIdentifier: an autoreleased array of the
   // live processes with that identifier, oldest first (by start time, then
-  // process id); empty when none runs.
+  // process id); empty when none runs or the identifier is nil or empty.
   static NSArray* runningApplicationsWithBundleIdentifier(const NSString* bundleIdentifier);
 
   pid_t processIdentifier() const { return pid_; }
