@@ -17,30 +17,6 @@ Json::Value Pair(double a, double b) {
   return pair;
 }
 
-void InstallObservers() {
-  NSGraphicsContext::currentContext()->setFillObserver([](const NSGraphicsContext::Fill& fill) {
-    Json::Value line(Json::objectValue);
-    line["fill"] = RectJson(fill.rect);
-    Json::Value color(Json::arrayValue);
-    for (CGFloat component : {fill.red, fill.green, fill.blue, fill.alpha}) color.append(component);
-    line["color"] = color;
-    Emit(line);
-  });
-  NSView::setNeedsDisplayObserver([](NSView*, bool flag) { Emit("needs_display", flag); });
-  NSEvent::setMonitorObserver([](bool added, NSEventMask mask) {
-    Json::Value line(Json::objectValue);
-    line["monitor"] = added ? "added" : "removed";
-    if (added) line["mask"] = Json::UInt64(mask);
-    Emit(line);
-  });
-  NSTextInputContext::setHandleEventObserver([](NSTextInputContext*, NSEvent* event) {
-    Json::Value line(Json::objectValue);
-    line["text_input"] = "handleEvent";
-    line["keyCode"] = event->keyCode();
-    Emit(line);
-  });
-}
-
 std::map<std::string, ViewSelector>& Selectors() {
   static std::map<std::string, ViewSelector> selectors;
   return selectors;
@@ -74,10 +50,7 @@ void StandInRenderer::IncrementSpin(float spinDX, float spinDY) {
 }
 
 ViewScene& ViewScene::Get() {
-  static ViewScene* scene = [] {
-    InstallObservers();
-    return new ViewScene();
-  }();
+  static ViewScene* scene = new ViewScene();
   return *scene;
 }
 

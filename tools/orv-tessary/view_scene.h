@@ -46,7 +46,7 @@ struct ViewScene {
   std::unique_ptr<StandInRenderer> renderer;
   BrowserOpenGLView* view = nullptr;  // retained
 
-  // The scene, with the transcript's observers installed on first use.
+  // The scene; empty until a "view" command fills it.
   static ViewScene& Get();
   // The view; throws Malformed when no "view" command has made one.
   BrowserOpenGLView* RequireView() const;
