@@ -40,6 +40,7 @@ NSTask* NSTask::launchedTaskWithLaunchPath(const NSString* path, NSArray* argume
   NSTask* task = NSAutorelease(new NSTask());
   task->setLaunchPath(path);
   task->setArguments(arguments);
+  task->started_alone_ = true;
   task->launch();
   return task;
 }

@@ -211,3 +211,10 @@ void NSView::dealloc() {
   layer_ = nullptr;
   NSResponder::dealloc();
 }
+
+bool NSView::enterFullScreenModeWithOptions(NSDictionary*) {
+  in_full_screen_mode_ = true;
+  return true;
+}
+
+void NSView::exitFullScreenModeWithOptions(NSDictionary*) { in_full_screen_mode_ = false; }

@@ -8,6 +8,17 @@
 #include "Foundation/NSNotification.h"
 
 class NSEvent;
+class NSWindow;
+
+typedef NSUInteger NSApplicationPresentationOptions;
+enum : NSUInteger {
+  NSApplicationPresentationDefault = 0,
+  NSApplicationPresentationAutoHideDock = 1 << 0,
+  NSApplicationPresentationHideDock = 1 << 1,
+  NSApplicationPresentationAutoHideMenuBar = 1 << 2,
+  NSApplicationPresentationHideMenuBar = 1 << 3,
+  NSApplicationPresentationFullScreen = 1 << 10,
+};
 
 extern const char* const NSApplicationWillHideNotification;
 extern const char* const NSApplicationDidHideNotification;
@@ -31,6 +42,16 @@ class NSApplication : public NSObject {
   NSEvent* currentEvent() const { return current_event_; }
   void setCurrentEvent(NSEvent* event);
 
+  // mainWindow: there is no window server to choose one, so nil unless the
+  // program that plays the application (a subclass) answers its window.
+  virtual NSWindow* mainWindow() const { return nullptr; }
+
+  // The presentation options (Dock and menu bar), recorded: nothing hides.
+  NSApplicationPresentationOptions presentationOptions() const { return presentation_options_; }
+  virtual void setPresentationOptions(NSApplicationPresentationOptions options) {
+    presentation_options_ = options;
+  }
+
   // hide: posts the will-hide and did-hide notifications with the
   // application as sender, on the main thread.
   void hide(NSObject* sender);
@@ -51,6 +72,7 @@ class NSApplication : public NSObject {
   void ChangeHidden(bool hidden, const char* will, const char* did);
   NSObject* delegate_ = nullptr;
   NSEvent* current_event_ = nullptr;
+  NSApplicationPresentationOptions presentation_options_ = NSApplicationPresentationDefault;
   bool hidden_ = false;
   bool terminated_ = false;
   std::function<void()> termination_handler_;

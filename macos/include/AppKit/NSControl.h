@@ -13,7 +13,10 @@ class NSControl : public NSView {
  public:
   // stringValue: an autoreleased copy of the text; "" at first.
   NSString* stringValue() const { return NSStr(string_value_); }
-  void setStringValue(const NSString* value) { string_value_ = value ? value->string() : ""; }
+  // Virtual, so a program that shows what AppKit does can watch it.
+  virtual void setStringValue(const NSString* value) {
+    string_value_ = value ? value->string() : "";
+  }
 
   // Not retained, as on macOS.
   NSObject* target() const { return target_; }

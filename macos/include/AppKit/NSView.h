@@ -122,6 +122,13 @@ class NSView : public NSResponder {
   void unregisterDraggedTypes();
   const std::vector<std::string>& registeredDraggedTypes() const { return dragged_types_; }
 
+  // Full-screen mode of the view. There is no screen to fill: the mode is a
+  // recorded state, which exitFullScreenModeWithOptions: clears (options are
+  // not read; nil is fine).
+  virtual bool enterFullScreenModeWithOptions(NSDictionary* options);
+  virtual void exitFullScreenModeWithOptions(NSDictionary* options);
+  bool isInFullScreenMode() const { return in_full_screen_mode_; }
+
  protected:
   // Releases the subviews, tracking areas and layer; overrides end with
   // NSView::dealloc().
@@ -145,6 +152,7 @@ class NSView : public NSResponder {
   std::vector<NSTrackingArea*> tracking_areas_;
   std::vector<std::string> dragged_types_;
   bool needs_display_ = false;
+  bool in_full_screen_mode_ = false;
 };
 
 #endif  // MACOS_APPKIT_NSVIEW_H_

@@ -24,8 +24,12 @@ class NSTask : public NSObject {
   NSTask();
 
   // launchedTaskWithLaunchPath:arguments: an autoreleased task, launched;
-  // check launchError() when it matters whether it started.
+  // check launchError() when it matters whether it started. The programs
+  // start with it what they leave running (startedAlone() is true).
   static NSTask* launchedTaskWithLaunchPath(const NSString* path, NSArray* arguments);
+  // Made by launchedTaskWithLaunchPath:arguments:, so the launch observer
+  // can tell a program started and left alone from a tool run and waited for.
+  bool startedAlone() const { return started_alone_; }
 
   NSString* launchPath() const { return launch_path_; }
   void setLaunchPath(const NSString* path);
@@ -72,6 +76,7 @@ class NSTask : public NSObject {
   std::string launch_error_;
   pid_t pid_ = 0;
   bool launched_ = false;
+  bool started_alone_ = false;
   bool ended_ = false;
   int termination_status_ = 0;
   NSTaskTerminationReason termination_reason_ = 0;

@@ -1,0 +1,145 @@
+// The download side: the transfer on its thread, libcurl's progress feeding
+// the progress window, and the hand-over of the finished download.
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Source/orv_update_application.h"
+#include "Source/orv_update_internal.h"
+#include "shared/file_downloader.h"
+
+namespace {
+
+std::atomic<ORVUpdateDelegate*> localSelf{nullptr};
+
+// The update target's monitor, around the two counters.
+std::mutex progressLock;
+int64_t numberOfBytlesAlreadyDownloaded = 0;
+int64_t sizeOfFileToBeDownloaded = 1;
+
+const char kDownloadTemplate[] = "/tmp/orvupdateXXXXXX";
+const char kArchiveName[] = "ORVPraxelonUpdater.zip";
+
+ORVDownloadProgressApplication* ProgressApplication() {
+  return dynamic_cast<ORVDownloadProgressApplication*>(NSApp());
+}
+
+}  // namespace
+
+namespace orv_update {
+
+ORVUpdateDelegate* UpdateTarget() { return localSelf.load(); }
+
+void SetUpdateTarget(ORVUpdateDelegate* delegate) { localSelf.store(delegate); }
+
+void ForgetUpdateTarget(ORVUpdateDelegate* delegate) {
+  localSelf.compare_exchange_strong(delegate, nullptr);
+}
+
+void ResetProgress() {
+  std::lock_guard<std::mutex> lock(progressLock);
+  numberOfBytlesAlreadyDownloaded = 0;
+  sizeOfFileToBeDownloaded = 1;
+}
+
+}  // namespace orv_update
+
+void attachCurlOptions(void* curl) {
+  curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_NOPROGRESS, 0L);
+  // The progress callback with the sizes as doubles, which libcurl still
+  // serves though it prefers the integer form now.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_PROGRESSFUNCTION, progress_func);
+#pragma GCC diagnostic pop
+}
+
+int progress_func(void*, double dltotal, double dlnow, double, double) {
+  if (dltotal == 0) return 0;
+  ORVUpdateDelegate* target = NSRetain(orv_update::UpdateTarget());
+  {
+    std::lock_guard<std::mutex> lock(progressLock);
+    numberOfBytlesAlreadyDownloaded = static_cast<int64_t>(dlnow);
+    sizeOfFileToBeDownloaded = static_cast<int64_t>(dltotal);
+  }
+  if (target) {
+    NSRunLoop::mainRunLoop()->perform([target] {
+      target->updateDownloadUI();
+      target->release();
+    });
+  }
+  return 0;
+}
+
+void ORVUpdateDelegate::updateDownloadUI() {
+  float ratio;
+  {
+    std::lock_guard<std::mutex> lock(progressLock);
+    ratio = static_cast<float>(numberOfBytlesAlreadyDownloaded) /
+            static_cast<float>(sizeOfFileToBeDownloaded);
+  }
+  ORVDownloadProgressApplication* application = ProgressApplication();
+  if (!application) return;
+  if (NSTextField* amount = application->downloadProgressAmount()) {
+    amount->setStringValue(NSString::stringWithFormat("%d%%", static_cast<int>(100.0f * ratio)));
+  }
+  if (NSProgressIndicator* bar = application->downloadProgressBar()) bar->setDoubleValue(ratio);
+}
+
+void ORVUpdateDelegate::local_download(NSString* url) {
+  NSAutoreleasePool pool;
+  const std::string address = url ? url->string() : std::string();
+  // Made exclusively: no file or link that already has the name is used.
+  char name[sizeof(kDownloadTemplate)];
+  std::memcpy(name, kDownloadTemplate, sizeof(kDownloadTemplate));
+  const int fd = mkstemp(name);
+  bool downloaded = false;
+  if (fd < 0) {
+    LOG4CXX_ERROR(logger, "Could not make a download file: " << std::strerror(errno));
+  } else {
+    close(fd);
+    NSString* path = new NSString(name);
+    NSRelease(downloadPath);
+    downloadPath = path;
+    FileDownloader downloader(address, name);
+    downloader.SetCurlOptCallback(attachCurlOptions);
+    downloaded = downloader.Download();
+  }
+  if (downloaded) {
+    performSelectorOnMainThread(&ORVUpdateDelegate::downloadDidFinish,
+                                static_cast<NSObject*>(nullptr), false);
+    LOG4CXX_DEBUG(logger, "Update file downloaded successfully");
+    return;
+  }
+  LOG4CXX_ERROR(logger, "Error downloading update: " << address);
+  // Nothing of a failed download is kept.
+  if (fd >= 0) unlink(name);
+  updating.store(false);
+}
+
+void ORVUpdateDelegate::downloadDidFinish(NSObject*) {
+  ORVDownloadProgressApplication* application = ProgressApplication();
+  if (application && application->downloadProgressWindow()) {
+    application->downloadProgressWindow()->orderOut(this);
+  }
+  NSString* archive = NSTemporaryDirectory()->stringByAppendingPathComponent(NSStr(kArchiveName));
+  // Not consulted: the unpack step reports an archive that is not there.
+  NSFileManager::defaultManager()->replaceItemAtURL(NSURL::fileURLWithPath(archive),
+                                                    NSURL::fileURLWithPath(downloadPath), nullptr,
+                                                    0, nullptr, nullptr);
+  macos::NSLog("Update has finished downloading. Showing dialog");
+  NSAlert* alert = new NSAlert();
+  alert->setMessageText(NSStr("Downloading Update"));
+  alert->addButtonWithTitle(NSStr("Quit and Install"));
+  alert->setInformativeText(NSStr("Download completed."));
+  alert->runModal();
+  alert->release();
+  macos::NSLog("Processing update");
+  NSThread::detachNewThreadSelector(&ORVUpdateDelegate::unzipFile, this, archive);
+}
