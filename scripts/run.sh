@@ -3,7 +3,8 @@
 # the stand-in for the browser application, with a short demo scenario. The
 # transcript on stdout shows, one JSON object per line, what the renderer did.
 # Then the browser stand-in ORVTessary drives the off-screen view with a short
-# scenario of its own, with a transcript of the same kind.
+# scenario of its own, with a transcript of the same kind, and a drag out of
+# the page and a drop into it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -20,3 +21,12 @@ build/tools/orv-host/orv-host --answer-config "$(cat "$demo/config.json")" "$dem
 view=tools/orv-tessary/demo/view.jsonl
 echo "=== the off-screen view under ORVTessary: $view" >&2
 build/ORVTessary.app/Contents/MacOS/ORVTessary "$view"
+drag=tools/orv-tessary/demo/drag.jsonl
+drop_folder="$(mktemp -d)"
+trap 'rm -rf "$drop_folder"' EXIT
+sed -e "s|@DROP_FOLDER@|$drop_folder|g" -e "s|@DEMO@|$root/tools/orv-tessary/demo|g" \
+  "$drag" > "$drop_folder/drag.jsonl"
+echo "=== drag and drop of the off-screen view under ORVTessary: $drag" >&2
+build/ORVTessary.app/Contents/MacOS/ORVTessary "$drop_folder/drag.jsonl"
+echo "=== the promised file written into $drop_folder:" >&2
+cat "$drop_folder/score-report.pdf" >&2
