@@ -1,7 +1,8 @@
 // The base class of the browser application's browser windows. Of it this
-// system uses the two accessors below; the browser application's subclass
-// sets the browser when CEF has created it and the closing flag when the
-// browser starts to close.
+// system uses the two accessors and the three window operations below; the
+// browser application's subclass sets the browser when CEF has created it
+// and the closing flag when the browser starts to close, and shows, hides
+// and focuses its browser's view.
 #ifndef CEFCLIENT_BROWSER_BROWSER_WINDOW_H_
 #define CEFCLIENT_BROWSER_BROWSER_WINDOW_H_
 
@@ -19,6 +20,11 @@ class BrowserWindow {
   CefRefPtr<CefBrowser> GetBrowser() const { return browser_; }
   // Whether the browser is closing.
   bool IsClosing() const { return is_closing_; }
+
+  // Show or hide the browser's view; give it or take away the keyboard focus.
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  virtual void SetFocus(bool focus) = 0;
 
  protected:
   BrowserWindow() = default;

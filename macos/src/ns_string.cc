@@ -125,6 +125,10 @@ NSString* NSString::FormatArguments(const std::string& format,
   return stringWithString(out);
 }
 
+NSString* NSString::stringByAppendingString(const NSString* text) const {
+  return NSStr(text ? text_ + text->text_ : text_);
+}
+
 NSString* NSString::stringByAppendingPathComponent(const NSString* component) const {
   std::string tail = component ? component->text_ : "";
   while (!tail.empty() && tail.front() == '/') tail.erase(0, 1);

@@ -14,6 +14,9 @@ class TestBrowserWindow : public client::BrowserWindow {
  public:
   void SetBrowser(CefRefPtr<CefBrowser> browser) { browser_ = browser; }
   void SetClosing() { is_closing_ = true; }
+  void Show() override {}
+  void Hide() override {}
+  void SetFocus(bool) override {}
 };
 
 TEST(BrowserOpenGLViewTest, CreationAsksForItsPixelFormatTrackingAreaAndDragTypes) {

@@ -31,6 +31,17 @@ void RequireNumbers(const Json::Value& value, const char* what, Json::ArrayIndex
 
 }  // namespace
 
+void StandInBrowserWindow::Show() { Emit("browser_window", "Show"); }
+
+void StandInBrowserWindow::Hide() { Emit("browser_window", "Hide"); }
+
+void StandInBrowserWindow::SetFocus(bool focus) {
+  Json::Value line(Json::objectValue);
+  line["browser_window"] = "SetFocus";
+  line["focus"] = focus;
+  Emit(line);
+}
+
 void StandInRenderer::SetSpin(float spinX, float spinY) {
   client::OsrRenderer::SetSpin(spinX, spinY);
   Json::Value line(Json::objectValue);

@@ -22,12 +22,16 @@
 
 namespace stand_in {
 
-// The browser application's off-screen browser window: it holds the
-// browser while the browser exists.
+// The browser application's browser window: it holds the browser while the
+// browser exists; showing, hiding and focusing show in the transcript
+// ({"browser_window":"Show"|"Hide"}, {"browser_window":"SetFocus","focus":B}).
 class StandInBrowserWindow : public client::BrowserWindow {
  public:
   void SetBrowser(CefRefPtr<CefBrowser> browser) { browser_ = browser; }
   void SetClosing(bool closing) { is_closing_ = closing; }
+  void Show() override;
+  void Hide() override;
+  void SetFocus(bool focus) override;
 };
 
 // The browser application's renderer, whose rotation steps show in the

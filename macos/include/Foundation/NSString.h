@@ -51,6 +51,8 @@ class NSString : public NSObject {
   bool isEqualToString(const NSString* other) const {
     return other && other->text_ == text_;
   }
+  // stringByAppendingString: autoreleased; nil appends nothing.
+  NSString* stringByAppendingString(const NSString* text) const;
   NSString* stringByAppendingPathComponent(const NSString* component) const;
   NSString* stringByDeletingLastPathComponent() const;
   NSString* lastPathComponent() const;

@@ -1,0 +1,39 @@
+#include "Source/warning_overlay.h"
+
+#include "QuartzCore/CALayer.h"
+
+namespace {
+const NSAutoresizingMaskOptions kFollowBothDimensions = NSViewWidthSizable | NSViewHeightSizable;
+}  // namespace
+
+NSViewController* WarningOverlay::initWithNibName(const NSString* nibName, NSBundle* bundle) {
+  return NSViewController::initWithNibName(nibName, bundle);
+}
+
+void WarningOverlay::awakeFromNib() {
+  NSView* view = this->view();
+  if (!view) return;
+
+  CALayer* white_layer = new CALayer();
+  white_layer->setFrame(view->bounds());
+  CGColorRef white = CGColorCreateCopyWithAlpha(CGColorGetConstantColor(kCGColorWhite), 1.0);
+  white_layer->setBackgroundColor(white);  // the layer keeps its own reference
+  CGColorRelease(white);
+  white_layer->setAutoresizingMask(kCALayerWidthSizable | kCALayerHeightSizable);
+  white_layer->setOpaque(true);
+
+  // A plain layer first, so that switching layers on makes no backing
+  // layer of its own; then the view hosts the white layer.
+  view->setLayer(CALayer::layer());
+  view->setWantsLayer(true);
+  view->setLayer(white_layer);
+  white_layer->release();
+
+  NSButton* button = new Invisbutton();
+  button->initWithFrame(view->bounds());
+  button->setAutoresizingMask(kFollowBothDimensions);
+  view->addSubview(button);
+  button->release();
+}
+
+void Invisbutton::drawRect(NSRect) {}
