@@ -67,7 +67,7 @@ NSInteger NSPasteboard::addTypes(NSArray* types, NSObject* owner) {
     if (!type || Find(type->string())) continue;
     Entry entry;
     entry.type = type->string();
-    entry.owner = owner;
+    entry.owner = NSRetain(owner);
     entries_.push_back(entry);
   }
   return change_count_;
@@ -121,7 +121,9 @@ NSPasteboard::Item NSPasteboard::itemForType(NSString* type) {
   if (entry->item.kind == Item::kNone && owner && !entry->providing) {
     // The owner may declare anew while it answers, so look the entry up again.
     entry->providing = true;
+    NSObject* keep = NSRetain(entry->owner);
     owner->pasteboard(this, type);
+    NSRelease(keep);
     entry = Find(name);
     if (!entry) return Item();
     entry->providing = false;
@@ -129,11 +131,20 @@ NSPasteboard::Item NSPasteboard::itemForType(NSString* type) {
   return entry->item;
 }
 
+namespace {
+// Readers answer autoreleased objects, as on macOS: what they answer stays
+// valid after the pasteboard changes.
+template <class T>
+T* Autoreleased(T* object) {
+  return NSAutorelease(NSRetain(object));
+}
+}  // namespace
+
 NSData* NSPasteboard::dataForType(NSString* type) {
   const Item item = itemForType(type);
   switch (item.kind) {
     case Item::kData:
-      return static_cast<NSData*>(item.value);
+      return Autoreleased(static_cast<NSData*>(item.value));
     case Item::kString:
       return NSAutorelease(new NSData(static_cast<NSString*>(item.value)->string()));
     default:
@@ -145,7 +156,7 @@ NSString* NSPasteboard::stringForType(NSString* type) {
   const Item item = itemForType(type);
   switch (item.kind) {
     case Item::kString:
-      return static_cast<NSString*>(item.value);
+      return Autoreleased(static_cast<NSString*>(item.value));
     case Item::kData: {
       const NSData* data = static_cast<NSData*>(item.value);
       return NSString::stringWithUTF8Bytes(data->bytes(), data->length());
@@ -153,7 +164,7 @@ NSString* NSPasteboard::stringForType(NSString* type) {
     case Item::kURL:
       return static_cast<NSURL*>(item.value)->absoluteString();
     case Item::kPropertyList:
-      return dynamic_cast<NSString*>(item.value);
+      return Autoreleased(dynamic_cast<NSString*>(item.value));
     default:
       return nullptr;
   }
@@ -164,7 +175,7 @@ NSObject* NSPasteboard::propertyListForType(NSString* type) {
   switch (item.kind) {
     case Item::kPropertyList:
     case Item::kString:
-      return item.value;
+      return Autoreleased(item.value);
     case Item::kURL:
       return NSArray::arrayWithStrings({static_cast<NSURL*>(item.value)->description(), ""});
     default:
@@ -175,7 +186,10 @@ NSObject* NSPasteboard::propertyListForType(NSString* type) {
 void NSPasteboard::ClearEntries() {
   std::vector<Entry> old;
   old.swap(entries_);
-  for (Entry& entry : old) NSRelease(entry.item.value);
+  for (Entry& entry : old) {
+    NSRelease(entry.item.value);
+    NSRelease(entry.owner);
+  }
 }
 
 void NSPasteboard::dealloc() {

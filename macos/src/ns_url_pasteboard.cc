@@ -9,5 +9,6 @@ void NSURL::writeToPasteboard(NSPasteboard* pasteboard) const {
 NSURL* NSURL::URLFromPasteboard(NSPasteboard* pasteboard) {
   if (!pasteboard) return nullptr;
   const NSPasteboard::Item item = pasteboard->itemForType(NSStr(NSURLPboardType));
-  return item.kind == NSPasteboard::Item::kURL ? static_cast<NSURL*>(item.value) : nullptr;
+  if (item.kind != NSPasteboard::Item::kURL) return nullptr;
+  return NSAutorelease(NSRetain(static_cast<NSURL*>(item.value)));
 }

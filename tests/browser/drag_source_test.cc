@@ -220,5 +220,15 @@ TEST(DragSourceTest, EndWithoutBrowserSendsNothingAndKeepsTheDragUntilTheNextSta
   EXPECT_EQ(ResultOf(view, 10), 16);
 }
 
+TEST(DragSourceTest, PromisesOutliveAViewReplacedWhileItsDragIsHeld) {
+  ViewRun view = RunView({
+      kView,
+      Drag(R"({"fragment_text":"still here"})"),
+      kView,  // the browser application lets go of the first view
+      Read("NSStringPboardType"),
+  });
+  EXPECT_EQ(ReadOf(view, 4), ParseJson(R"({"type":"NSStringPboardType","string":"still here"})"));
+}
+
 }  // namespace
 }  // namespace orv_test

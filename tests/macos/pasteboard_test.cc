@@ -91,6 +91,7 @@ TEST_F(PasteboardTest, SettersNeedADeclaredTypeAndReadersConvert) {
 TEST_F(PasteboardTest, OwnerIsAskedForUnsetTypesWhenReadAndOnlyThen) {
   Owner* owner = new Owner;
   pasteboard_->declareTypes(NSArray::arrayWithStrings({"lazy", "set"}), owner);
+  EXPECT_EQ(owner->retainCount(), 3u);  // once for each type it promises
   pasteboard_->setString(NSStr("at once"), NSStr("set"));
   EXPECT_TRUE(owner->asked.empty());
 
@@ -111,6 +112,7 @@ TEST_F(PasteboardTest, OwnerIsAskedForUnsetTypesWhenReadAndOnlyThen) {
   pasteboard_->declareTypes(NSArray::arrayWithStrings({"lazy"}), nullptr);
   EXPECT_EQ(pasteboard_->stringForType(NSStr("lazy")), nullptr);
   EXPECT_EQ(owner->asked.size(), 3u);
+  EXPECT_EQ(owner->retainCount(), 1u);  // held only while it had promises here
   owner->release();
 }
 

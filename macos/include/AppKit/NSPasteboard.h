@@ -3,8 +3,9 @@
 //
 // AppKit's lazy rule: a type may be declared with an owner and no data yet;
 // when a reader asks for that type, the owner is asked first
-// (pasteboard:provideDataForType:) to set it. The owner is not retained: it
-// must stay alive while it has promises on the pasteboard, as on macOS.
+// (pasteboard:provideDataForType:) to set it. The pasteboard retains the
+// owner until its types are declared anew (or the pasteboard goes), so that a
+// promise never outlives the object that keeps it.
 #ifndef MACOS_APPKIT_NSPASTEBOARD_H_
 #define MACOS_APPKIT_NSPASTEBOARD_H_
 
