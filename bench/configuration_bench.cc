@@ -42,11 +42,14 @@ std::string ConfigurationText(size_t size) {
 }
 
 void BM_ApplyConfigurationOrv(benchmark::State& state) {
-  RendererHarness::Get();  // the renderer's log destinations
+  RendererHarness& harness = RendererHarness::Get();  // the log destinations
   const std::string text = ConfigurationText(state.range(0));
   ORVConfiguration* store = ORVConfiguration::get();
   for (auto _ : state) {
     if (!store->ApplyConfiguration(text)) state.SkipWithError("not applied");
+    // The renderer writes its waiting log lines before it waits for the
+    // next message.
+    harness.FlushLogLines();
   }
   state.SetBytesProcessed(state.iterations() * text.size());
   state.SetComplexityN(state.range(0));

@@ -53,6 +53,7 @@ RendererHarness::RendererHarness() {
     std::exit(1);
   }
   std::thread(Drain, far_fd).detach();
+  writer_ = std::make_unique<cef_internal::ChannelWriter>(channel_.get());
 
   // The renderer's log lines: to a file (here one that keeps nothing) and,
   // as kLog messages, to the browser process.
@@ -64,8 +65,7 @@ RendererHarness::RendererHarness() {
         cef_internal::MakeIpcMessage(cef_internal::IpcType::kLog);
     log.fields->SetString(0, std::to_string(severity));
     log.fields->SetString(1, message);
-    std::string frame;
-    if (cef_internal::EncodeIpcMessage(log, &frame)) SendFrame(frame);
+    writer_->PostLogLine(log);
   });
 
   cef_internal::V8Initialize("/proc/self/exe");
@@ -75,7 +75,7 @@ RendererHarness::RendererHarness() {
 
   browser_ = new cef_internal::CefBrowserImpl(
       kBrowserId, [this](int id, CefRefPtr<CefProcessMessage> message) {
-        return SendFrame(EncodeProcessMessage(id, message));
+        return writer_->Post(ProcessMessageIpc(id, message));
       });
   CefRefPtr<cef_internal::CefFrameImpl> frame = browser_->main_frame();
   frame->set_url("https://app.example/");
@@ -104,7 +104,7 @@ void RendererHarness::DropQueuedLogLines() {
   log4cxx::LogProxyAppender::writeJavascript(drop_context_);
 }
 
-std::string RendererHarness::EncodeProcessMessage(
+cef_internal::IpcMessage RendererHarness::ProcessMessageIpc(
     int browser_id, CefRefPtr<CefProcessMessage> message) {
   cef_internal::IpcMessage ipc =
       cef_internal::MakeIpcMessage(cef_internal::IpcType::kProcessMessage);
@@ -113,8 +113,13 @@ std::string RendererHarness::EncodeProcessMessage(
   CefRefPtr<CefListValue> args = CefListValue::Create();
   cef_internal::CopyListEntries(message->GetArgumentList(), args);
   ipc.fields->SetList(2, args);
+  return ipc;
+}
+
+std::string RendererHarness::EncodeProcessMessage(
+    int browser_id, CefRefPtr<CefProcessMessage> message) {
   std::string frame;
-  cef_internal::EncodeIpcMessage(ipc, &frame);
+  cef_internal::EncodeIpcMessage(ProcessMessageIpc(browser_id, message), &frame);
   return frame;
 }
 

@@ -22,7 +22,7 @@ using orv_test::RunHost;
 
 TEST(HostErrors, BadScenarioLinesAreNamedAndNothingRuns) {
   struct Case {
-    const char* line;
+    std::string line;
     const char* error;
   };
   const Case cases[] = {
@@ -41,9 +41,10 @@ TEST(HostErrors, BadScenarioLinesAreNamedAndNothingRuns) {
       {R"({"do":"load","browser":1,"script":"","script_file":"a.js"})", "not both"},
       {R"({"do":"load","browser":1,"script_file":"missing.js"})", "cannot read script file"},
       {R"({"do":"load","browser":1,"frame":""})", "\"frame\" must not be empty"},
+      {std::string(1001, '[') + std::string(1001, ']'), "nested more deeply than 1000 levels"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
+    SCOPED_TRACE(c.line.substr(0, 80));
     HostRun run = RunHost(std::string("# a comment\n\n{\"do\":\"browser\",\"id\":1}\n") +
                           c.line + "\n");
     EXPECT_EQ(run.status, 2);
@@ -158,6 +159,23 @@ TEST(HostErrors, RunawayPageScriptsDoNotHangTheHost) {
   }
 }
 
+TEST(HostErrors, AResultTooDeepForJsonIsReportedAndTheRunGoesOn) {
+  HostRun run = RunHost(R"(
+{"do":"browser","id":1}
+{"do":"load","browser":1,"script":"var x = []; for (var i = 0; i < 1001; i++) x = [x];"}
+{"do":"eval","browser":1,"code":"x"}
+{"do":"eval","browser":1,"code":"x[0][0][0]"}
+)");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::vector<Json::Value> evals = run.With("eval");
+  ASSERT_EQ(evals.size(), 2u);
+  EXPECT_TRUE(evals[0]["eval"].isNull());
+  EXPECT_EQ(evals[0]["exception"],
+            "the result is JSON nested more deeply than 999 levels, too deep for the transcript");
+  EXPECT_TRUE(evals[1]["eval"].isArray());  // a little less deep fits
+  EXPECT_EQ(run.lines.back(), ParseJson(R"({"exit":0})"));
+}
+
 TEST(HostErrors, BadCommandLinesAreUsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {},
@@ -165,6 +183,7 @@ TEST(HostErrors, BadCommandLinesAreUsageErrors) {
       {"--unknown", "x"},
       {"--timeout", "0", "-"},
       {"--extra-info", "{\"not\":\"a list\"}", "-"},
+      {"--extra-info", std::string(1001, '[') + std::string(1001, ']'), "-"},
       {"a", "b"},
   };
   for (const auto& args : cases) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 
 namespace orv_host {
@@ -118,6 +119,21 @@ void AppendJsonString(const std::string& text, std::string* out) {
     }
   }
   *out += '"';
+}
+
+JsonParse ParseJson(const Json::CharReaderBuilder& builder,
+                    const std::string& text, Json::Value* value,
+                    std::string* error) {
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), value, error)
+               ? JsonParse::kParsed
+               : JsonParse::kInvalid;
+  } catch (const Json::Exception&) {
+    *error = "nested more deeply than " +
+             std::to_string(builder.settings_["stackLimit"].asInt()) + " levels";
+    return JsonParse::kTooDeep;
+  }
 }
 
 }  // namespace orv_host

@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "list_json.h"
@@ -65,11 +64,11 @@ int main(int argc, char* argv[]) {
       if (!value(&text)) return UsageError("--extra-info needs a JSON array");
       Json::CharReaderBuilder builder;
       builder["failIfExtra"] = true;
-      std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
       Json::Value json;
       std::string error;
-      if (!reader->parse(text.data(), text.data() + text.size(), &json, &error))
-        return UsageError("--extra-info is not valid JSON");
+      if (orv_host::ParseJson(builder, text, &json, &error) !=
+          orv_host::JsonParse::kParsed)
+        return UsageError("--extra-info is not valid JSON: " + error);
       options.extra_info = orv_host::JsonToList(json, &error);
       if (!options.extra_info) return UsageError("--extra-info: " + error);
     } else if (arg == "--timeout") {

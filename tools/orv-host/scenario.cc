@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <map>
-#include <memory>
 #include <set>
 #include <sstream>
 
@@ -162,7 +161,6 @@ bool ParseScenario(std::istream& in, const std::string& base_dir,
   builder["allowComments"] = false;
   builder["failIfExtra"] = true;
   builder["rejectDupKeys"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
 
   std::string text;
   for (int line = 1; std::getline(in, text); ++line) {
@@ -174,8 +172,7 @@ bool ParseScenario(std::istream& in, const std::string& base_dir,
     std::string problem;
     Command command;
     command.line = line;
-    if (!reader->parse(text.data(), text.data() + text.size(), &object,
-                       &problem)) {
+    if (ParseJson(builder, text, &object, &problem) != JsonParse::kParsed) {
       *error = "line " + std::to_string(line) + ": not valid JSON: " +
                ReaderProblem(problem);
       return false;

@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-#include <memory>
 
 #include "list_json.h"
 
@@ -15,13 +14,15 @@ std::string Quote(const std::string& text) {
   return out;
 }
 
-// True when |text| is one whole JSON value.
-bool IsJson(const std::string& text) {
+// Whether |text| is one whole JSON value, nested no deeper than readers of
+// the transcript take (jsoncpp's default of 1000 levels, one of which is the
+// line's own object); |*error| says what is wrong.
+JsonParse CheckJson(const std::string& text, std::string* error) {
   Json::CharReaderBuilder builder;
   builder["failIfExtra"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  builder["stackLimit"] = builder.settings_["stackLimit"].asInt() - 1;
   Json::Value ignored;
-  return reader->parse(text.data(), text.data() + text.size(), &ignored, nullptr);
+  return ParseJson(builder, text, &ignored, error);
 }
 
 }  // namespace
@@ -48,7 +49,11 @@ void Transcript::EvalValue(const std::string* json) {
     // The page may have replaced JSON.stringify: what is not one line of
     // JSON is shown as a string rather than breaking the transcript.
     const bool one_line = json->find('\n') == std::string::npos;
-    value = one_line && IsJson(*json) ? *json : Quote(*json);
+    std::string error;
+    const JsonParse parse = one_line ? CheckJson(*json, &error) : JsonParse::kInvalid;
+    if (parse == JsonParse::kTooDeep)
+      return EvalException("the result is JSON " + error + ", too deep for the transcript");
+    value = parse == JsonParse::kParsed ? *json : Quote(*json);
   }
   Write("{\"eval\":" + value + "}");
 }

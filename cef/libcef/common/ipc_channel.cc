@@ -66,13 +66,21 @@ std::unique_ptr<IpcChannel> IpcChannel::CreatePair(int* child_fd) {
 }
 
 bool IpcChannel::Send(const std::string& frame) {
-  if (frame.size() > kMaxFrameSize) return false;
-  const uint32_t size = static_cast<uint32_t>(frame.size());
   std::string data;
   data.reserve(4 + frame.size());
+  return AppendFrame(frame, &data) && SendFrames(data);
+}
+
+bool IpcChannel::AppendFrame(const std::string& frame, std::string* data) {
+  if (frame.size() > kMaxFrameSize) return false;
+  const uint32_t size = static_cast<uint32_t>(frame.size());
   for (int shift = 0; shift < 32; shift += 8)
-    data.push_back(static_cast<char>((size >> shift) & 0xff));
-  data += frame;
+    data->push_back(static_cast<char>((size >> shift) & 0xff));
+  *data += frame;
+  return true;
+}
+
+bool IpcChannel::SendFrames(const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
     ssize_t n = send(fd_, data.data() + done, data.size() - done, MSG_NOSIGNAL);

@@ -37,6 +37,14 @@ class IpcChannel {
   // large; never raises SIGPIPE.
   bool Send(const std::string& frame);
 
+  // Appends |frame| as it goes on the wire (length, then payload) to |data|,
+  // so that several frames can go out in one SendFrames. False, with |data|
+  // unchanged, when |frame| is larger than kMaxFrameSize.
+  static bool AppendFrame(const std::string& frame, std::string* data);
+  // Writes |data|, frames made by AppendFrame, whole in one go. False when
+  // the peer is gone; never raises SIGPIPE.
+  bool SendFrames(const std::string& data);
+
   // Reads the next frame into |frame|. |timeout_ms| < 0 waits without limit.
   // After kTimeout or kBroken the stream may be out of step: the caller ends
   // the channel instead of reading on.

@@ -59,6 +59,25 @@ std::string SeverityName(LogSeverity severity) {
   return "UNKNOWN";
 }
 
+// The process id for line headers, asked of the kernel once per process (a
+// system call per line would cost as much as the rest of the line); a
+// forked child asks again.
+std::atomic<pid_t> g_process_id{0};
+
+pid_t ProcessId() {
+  static const bool refreshed_after_fork = [] {
+    pthread_atfork(nullptr, nullptr, [] { g_process_id.store(0); });
+    return true;
+  }();
+  (void)refreshed_after_fork;
+  pid_t pid = g_process_id.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    pid = getpid();
+    g_process_id.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
 // Chromium's line header: [pid:tid:MMDD/HHMMSS.mmm:SEVERITY:file(line)]
 std::string Header(LogSeverity severity, const char* file, int line) {
   timeval now;
@@ -69,7 +88,7 @@ std::string Header(LogSeverity severity, const char* file, int line) {
   std::snprintf(stamp, sizeof(stamp), "%02d%02d/%02d%02d%02d.%03d",
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
                 local.tm_sec, static_cast<int>(now.tv_usec / 1000));
-  return "[" + std::to_string(getpid()) + ":" +
+  return "[" + std::to_string(ProcessId()) + ":" +
          std::to_string(static_cast<unsigned long>(pthread_self()) &
                         0xffffffffUL) +
          ":" + stamp + ":" + SeverityName(severity) + ":" + file + "(" +

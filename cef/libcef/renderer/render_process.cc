@@ -50,7 +50,9 @@ void Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value,
 
 RenderProcess::RenderProcess(std::unique_ptr<IpcChannel> channel,
                              CefRefPtr<CefApp> application)
-    : channel_(std::move(channel)), application_(application) {}
+    : channel_(std::move(channel)),
+      writer_(channel_.get()),
+      application_(application) {}
 
 RenderProcess::~RenderProcess() = default;
 
@@ -67,11 +69,13 @@ int RenderProcess::Run(const char* argv0) {
     IpcMessage log = MakeIpcMessage(IpcType::kLog);
     log.fields->SetString(0, SeverityName(severity));
     log.fields->SetString(1, message);
-    Post(log);
+    writer_.PostLogLine(log);
   });
 
   int exit_code = 0;
   for (;;) {
+    // Log lines logged since the last message go out before the wait.
+    writer_.Flush();
     std::string frame;
     IpcChannel::ReadStatus status = channel_->Receive(&frame, -1);
     if (status == IpcChannel::ReadStatus::kClosed) break;
@@ -91,14 +95,12 @@ int RenderProcess::Run(const char* argv0) {
   SetUncaughtExceptionSink(nullptr);
   SetConsoleSink(nullptr);
   TearDown();
+  writer_.Flush();
   return exit_code;
 }
 
 bool RenderProcess::Post(const IpcMessage& message) {
-  std::string frame;
-  if (!EncodeIpcMessage(message, &frame)) return false;
-  std::lock_guard<std::mutex> lock(post_mutex_);
-  return channel_->Send(frame);
+  return writer_.Post(message);
 }
 
 void RenderProcess::PostText(IpcType type, const std::string& text) {

@@ -6,13 +6,13 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "include/cef_app.h"
 #include "libcef/common/ipc_channel.h"
 #include "libcef/common/ipc_message.h"
 #include "libcef/renderer/browser_impl.h"
+#include "libcef/renderer/channel_writer.h"
 
 namespace cef_internal {
 
@@ -31,8 +31,8 @@ class RenderProcess {
   int Run(const char* argv0);
 
  private:
-  // Writes to the browser process; safe from any thread. False once the
-  // channel is gone.
+  // Writes to the browser process, after the log lines that wait (see
+  // ChannelWriter); safe from any thread. False once the channel is gone.
   bool Post(const IpcMessage& message);
   void PostText(IpcType type, const std::string& text);
 
@@ -63,7 +63,7 @@ class RenderProcess {
   void TearDown();
 
   std::unique_ptr<IpcChannel> channel_;
-  std::mutex post_mutex_;
+  ChannelWriter writer_;
   CefRefPtr<CefApp> application_;
   CefRefPtr<CefRenderProcessHandler> handler_;
   bool initialized_ = false;
