@@ -1,4 +1,4 @@
-// ORVTessary SCENARIO (- reads standard input)
+// ORVTessary [--publisher-key FILE] SCENARIO (- reads standard input)
 // ORVTessary --orv-readiness ...: as the launcher starts the browser.
 #include <cstdio>
 #include <fstream>
@@ -19,7 +19,8 @@ struct Line {
 };
 
 int Usage() {
-  std::fprintf(stderr, "usage: ORVTessary SCENARIO (- reads standard input)\n");
+  std::fprintf(stderr,
+               "usage: ORVTessary [--publisher-key FILE] SCENARIO (- reads standard input)\n");
   return 2;
 }
 
@@ -62,6 +63,16 @@ int main(int argc, char** argv) {
     for (const std::string& each : args) started.append(each);
     stand_in::Emit("started", started);
     return 0;
+  }
+  if (args.size() == 3 && args[0] == "--publisher-key") {
+    orv::PublisherKey key;
+    orv::UpdateStatus read = orv::ReadPublisherKeyFile(args[1], &key);
+    if (!read.ok()) {
+      std::fprintf(stderr, "ORVTessary: %s\n", read.message().c_str());
+      return 2;
+    }
+    stand_in::SetPublisherKey(key);
+    args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() != 1) return Usage();
 

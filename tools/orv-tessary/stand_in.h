@@ -10,6 +10,8 @@
 
 #include <json/json.h>
 
+#include "shared/update_keys.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,11 @@ bool Bool(const Json::Value& command, const char* key, bool fallback);
 std::string Text(const Json::Value& command, const char* key, const std::string& fallback);
 // Throws Malformed when absent.
 const Json::Value& Required(const Json::Value& command, const char* key);
+
+// The public key the updater is given: the build's, unless the command line
+// named another (--publisher-key FILE).
+const orv::PublisherKey& PublisherKey();
+void SetPublisherKey(const orv::PublisherKey& key);
 
 // The handler registered for `verb`, or null.
 const CommandHandler* FindCommand(const std::string& verb);

@@ -1,0 +1,345 @@
+// Whole updates through the browser's stand-in, as the browser application
+// runs them: real archives over HTTP on 127.0.0.1, the real rm and unzip,
+// real install scripts, the launcher Readiness starting the browser in
+// readiness mode, and notifications on a private message bus.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "tests/updater/update_rig.h"
+
+namespace orv_test {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string UpdateScenario(const std::string& url) {
+  Json::Value command(Json::objectValue);
+  command["do"] = "update";
+  command["url"] = url;
+  return ToJson(command) + "\n";
+}
+
+std::string Line(const std::string& key, const Json::Value& value) {
+  Json::Value line(Json::objectValue);
+  line[key] = value;
+  return ToJson(line);
+}
+
+std::string LogLine(const std::string& level, const std::string& text) {
+  Json::Value line(Json::objectValue);
+  line["log"] = text;
+  line["level"] = level;
+  line["logger"] = "com.orv.sb.ORVUpdateMac";
+  return ToJson(line);
+}
+
+std::string TaskLine(const std::string& path, const std::vector<std::string>& args, int status) {
+  Json::Value task(Json::objectValue);
+  task["path"] = path;
+  task["args"] = Json::Value(Json::arrayValue);
+  for (const std::string& arg : args) task["args"].append(arg);
+  task["status"] = status;
+  task["reason"] = 1;
+  return Line("task", task);
+}
+
+std::string AlertLine(const std::string& message, const std::string& informative,
+                      const std::string& button) {
+  Json::Value alert(Json::objectValue);
+  alert["message"] = message;
+  alert["informative"] = informative;
+  alert["buttons"] = Json::Value(Json::arrayValue);
+  alert["buttons"].append(button);
+  return Line("alert", alert);
+}
+
+std::string Launch(const std::string& path) {
+  Json::Value launch(Json::objectValue);
+  launch["path"] = path;
+  launch["args"] = Json::Value(Json::arrayValue);
+  return Line("launch", launch);
+}
+
+std::string InnerLauncher(const UpdateRig& rig) {
+  return rig.bundle() + "/Contents/Frameworks/Readiness.app/Contents/MacOS/Readiness";
+}
+
+const char kUnpackFailed[] = "Unzip failed, could not unpack the update.";
+
+// The road of every refused archive: the error alert, no script, no launcher.
+void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
+  // The alert's Quit ends the application; the unzip thread's last words
+  // come before the run ends.
+  EXPECT_TRUE(InOrder(run.lines, {AlertLine("Error", "Could not unpack the update", "Quit"),
+                                  Line("terminate", true),
+                                  LogLine("DEBUG", std::string("Exit called for: ") + kUnpackFailed),
+                                  Line("exit", 0)}));
+  EXPECT_FALSE(Exists(rig.marker()));
+  EXPECT_TRUE(run.With("launch").empty());
+  EXPECT_TRUE(run.With("started").empty());
+}
+
+TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLauncher) {
+  UpdateRig rig;
+  // An install script ending with status 1 has succeeded.
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 1")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+
+  const std::string archive = rig.temporaryFolder() + "/ORVPraxelonUpdater.zip";
+  const std::string script = rig.unpackFolder() + "/updaterFolder/orv_silent_install";
+  EXPECT_TRUE(InOrder(run.lines, {
+      Line("main_window", "exitFullScreenModeWithOptions:"),
+      Line("presentation_options", 0),
+      Line("window_level", 0),
+      Line("progress_window", "makeKeyAndOrderFront:"),
+      Line("result", 3),
+      R"({"progress":{"amount":"100%","bar":1.0}})",
+      Line("progress_window", "orderOut:"),
+      Line("nslog", "Update has finished downloading. Showing dialog"),
+      AlertLine("Downloading Update", "Download completed.", "Quit and Install"),
+      Line("nslog", "Processing update"),
+      Line("nslog", "Removing .Updates folder if it exists"),
+      TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 0),
+      Line("nslog", "Unzipping " + archive + " to " + rig.unpackFolder()),
+      TaskLine("/usr/bin/unzip", {"-o", "-q", "-d", rig.unpackFolder(), archive}, 0),
+      Line("nslog", "Task status = 1 (0)"),
+      TaskLine(script, {}, 1),
+      Line("nslog", "Task status = 1 (1)"),
+      Launch(InnerLauncher(rig)),
+      LogLine("DEBUG", "Exit called for: success, done."),
+      Line("terminate", true),
+      Line("exit", 0),
+  }));
+  // Progress climbs to the whole and never past it.
+  std::vector<Json::Value> progress = run.With("progress");
+  ASSERT_FALSE(progress.empty());
+  for (const Json::Value& line : progress) EXPECT_LE(line["progress"]["bar"].asDouble(), 1.0);
+  EXPECT_TRUE(run.With("alert").size() == 1);
+  EXPECT_TRUE(Exists(rig.marker()));
+  EXPECT_TRUE(Exists(archive));
+  // The launcher started the browser in readiness mode.
+  EXPECT_EQ(run.With("started"),
+            std::vector<Json::Value>{ParseJson(
+                R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})")});
+}
+
+TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScript) {
+  struct Case {
+    const char* name;
+    std::function<std::string(UpdateRig&)> make;  // answers the archive's path
+    bool checked;  // unpacked, then refused by the publisher check
+  };
+  const Case cases[] = {
+      {"tampered", [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string folder = rig.scratch() + "/tampered";
+         EXPECT_EQ(Unzip(archive, folder).status, 0);
+         WriteFile(folder + "/updaterFolder/orv_silent_install",
+                   "#!/bin/sh\n" + rig.MarkingScript("exit 0") + "echo more\n", 0755);
+         const std::string out = rig.scratch() + "/tampered.zip";
+         EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "."}).status, 0);
+         return out;
+       }, true},
+      {"unsigned", [](UpdateRig& rig) {
+         const std::string folder = rig.UpdateFolder("unsigned", rig.MarkingScript("exit 0"));
+         const std::string out = rig.scratch() + "/unsigned.zip";
+         EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "updaterFolder"}).status, 0);
+         return out;
+       }, true},
+      {"wrongly signed", [](UpdateRig& rig) {
+         KeyFiles other = MakeKeys(rig.scratch(), "other");
+         return rig.SignedArchive(rig.MarkingScript("exit 0"), other.secret);
+       }, true},
+      {"extra file", [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         WriteFile(rig.scratch() + "/extra/updaterFolder/extra.txt", "more");
+         EXPECT_EQ(RunZip(rig.scratch() + "/extra", {"-q", archive, "updaterFolder/extra.txt"}).status, 0);
+         return archive;
+       }, true},
+      {"../ entries", [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         WriteFile(rig.scratch() + "/up/outside.txt", "escaped");
+         EXPECT_EQ(RunZip(rig.scratch() + "/up/inner", {"-q", archive, "../outside.txt"}).status, 0);
+         return archive;
+       }, true},
+      {"not an archive (unzip status 9)", [](UpdateRig& rig) {
+         WriteFile(rig.scratch() + "/garbage.zip", "this is no zip file");
+         return rig.scratch() + "/garbage.zip";
+       }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    WriteFile(rig.scratch() + "/up/inner/.keep", "");
+    rig.Serve(c.make(rig));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectUnpackRefused(rig, run);
+    bool refusedLine = false;
+    for (const Json::Value& line : run.With("log"))
+      refusedLine |= line["log"].asString().rfind("The update is not the publisher's: ", 0) == 0;
+    EXPECT_EQ(refusedLine, c.checked);
+    // Nothing lands beside the unpack folder.
+    EXPECT_FALSE(Exists(rig.folder() + "/outside.txt"));
+  }
+}
+
+TEST(UpdateStandInTest, UnzipWarningsGoOnToTheScriptWhoseFailureEndsTheUpdate) {
+  struct Case {
+    const char* exitLine;
+    bool succeeds;
+  } cases[] = {{"exit 0", true}, {"exit 2", false}, {"kill -KILL $$", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitLine);
+    UpdateRig rig;
+    // Bytes before the archive: unzip warns (status 1) and unpacks it all.
+    const std::string archive = rig.SignedArchive(rig.MarkingScript(c.exitLine));
+    std::ifstream in(archive, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteFile(archive + ".prefixed", "leading bytes" + bytes);
+    rig.Serve(archive + ".prefixed");
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(InOrder(run.lines, {Line("nslog", "Task status = 1 (1)")}));
+    EXPECT_TRUE(Exists(rig.marker()));
+    if (c.succeeds) {
+      EXPECT_TRUE(InOrder(run.lines, {Launch(InnerLauncher(rig)),
+                                      LogLine("DEBUG", "Exit called for: success, done."),
+                                      Line("terminate", true)}));
+    } else {
+      EXPECT_TRUE(InOrder(run.lines, {AlertLine("Error", "Could not complete the update", "Quit"),
+                                      Line("terminate", true),
+                                      LogLine("DEBUG", "Exit called for: update script execution failed"),
+                                      Line("exit", 0)}));
+      EXPECT_TRUE(run.With("launch").empty());
+    }
+  }
+}
+
+TEST(UpdateStandInTest, ALauncherPathWithoutAProgramIsLoggedAndTheApplicationStillEnds) {
+  UpdateRig rig(/*withLauncher=*/false);
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<Json::Value> launches = run.With("launch");
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0]["launch"]["path"], InnerLauncher(rig));
+  const std::string error = launches[0]["launch"]["error"].asString();
+  EXPECT_NE(error.find(InnerLauncher(rig)), std::string::npos) << error;
+  EXPECT_TRUE(InOrder(run.lines, {Line("nslog", error),
+                                  LogLine("DEBUG", "Exit called for: success, done."),
+                                  Line("terminate", true), Line("exit", 0)}));
+}
+
+TEST(UpdateStandInTest, AFailedDownloadIsOnlyLoggedAndTheApplicationGoesOn) {
+  UpdateRig rig;
+  HostRun run = rig.Run(UpdateScenario(rig.MissingUrl()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {Line("progress_window", "makeKeyAndOrderFront:"),
+                                  Line("result", 3),
+                                  LogLine("ERROR", "Error downloading update: " + rig.MissingUrl()),
+                                  Line("done", 1), Line("exit", 0)}));
+  EXPECT_TRUE(InOrder(run.lines, {R"({"log":"Got CURL Error on file download: HTTP response code said error","level":"ERROR","logger":"com.orv.sb.FileDownloader"})",
+                                  LogLine("ERROR", "Error downloading update: " + rig.MissingUrl())}));
+  EXPECT_TRUE(run.With("alert").empty());
+  EXPECT_TRUE(run.With("terminate").empty());
+  EXPECT_TRUE(run.With("progress_window", "orderOut:").empty());
+}
+
+// Runs an updater that waits for notifications and posts |posts| once it
+// listens; the last one is expected to end the application.
+HostRun RunWithNotifications(const UpdateRig& rig,
+                             const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& posts) {
+  return rig.Run("{\"do\":\"updater\"}\n{\"do\":\"run\",\"seconds\":30}\n",
+                 [&](const Json::Value& line) {
+                   if (line != ParseJson(R"({"done":1})")) return;
+                   for (const auto& post : posts) EXPECT_EQ(PostNotification(post.first, post.second), 0);
+                 });
+}
+
+TEST(UpdateStandInTest, OnlyTheEndNotificationsForThisVeryBundleAct) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> extra;
+    std::function<std::string(const UpdateRig&)> expected;  // the line that shows the action
+  };
+  const Case cases[] = {
+      {"ORV_TESSARY_UPDATE_COMPLETE", {}, [](const UpdateRig& rig) {
+         return Launch(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness");
+       }},
+      {"ORV_TESSARY_UPDATE_FAILED", {{"terminationReason", "disk 100% full %@"}},
+       [](const UpdateRig&) {
+         return AlertLine("Error", "Update failed because disk 100% full %@", "Quit");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    WriteFile(rig.unpackFolder() + "/updaterFolder/left.txt", "left");
+    // The launcher beside the bundle says that it ran.
+    WriteFile(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness",
+              "#!/bin/sh\necho '{\"beside_launcher\":true}'\n", 0755);
+    std::string offByOne = rig.bundle();
+    offByOne.back() = 'P';
+    std::map<std::string, std::string> thisBundle = c.extra, otherBundle = c.extra;
+    thisBundle["ORVTessary_app_path"] = rig.bundle();
+    otherBundle["ORVTessary_app_path"] = offByOne;
+    HostRun run = RunWithNotifications(rig, {{c.name, otherBundle},
+                                             {"ORV_TESSARY_STARTING_UPDATE", {{"ORVTessary_app_path", rig.bundle()}}},
+                                             {c.name, thisBundle}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::vector<Json::Value> notifications = run.With("notification");
+    ASSERT_EQ(notifications.size(), 3u);
+    // The first two change nothing: the third is the one that acts.
+    EXPECT_TRUE(InOrder(run.lines, {ToJson(notifications[2]), c.expected(rig), Line("terminate", true),
+                                    Line("exit", 0)}));
+    for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
+      if (run.lines[i] == notifications[2]) break;
+      EXPECT_FALSE(run.lines[i].isMember("launch") || run.lines[i].isMember("alert"))
+          << ToJson(run.lines[i]);
+    }
+    EXPECT_FALSE(Exists(rig.unpackFolder() + "/updaterFolder"));
+    EXPECT_EQ(run.With("beside_launcher").size(), c.name == std::string("ORV_TESSARY_UPDATE_COMPLETE") ? 1u : 0u);
+  }
+}
+
+TEST(UpdateStandInTest, DownloadsGoThroughTheProxyThatTheConfigurationNames) {
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive("exit 0\n"));
+  const std::string file = rig.scratch() + "/fetched.zip";
+  auto download = [&] {
+    Json::Value command(Json::objectValue);
+    command["do"] = "download";
+    command["url"] = rig.Url();
+    command["path"] = file;
+    return ToJson(command) + "\n";
+  };
+  // Nothing listens at port 1, so the download fails only when it goes there.
+  HostRun run = rig.Run(download() +
+                        R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://127.0.0.1:1\"}}"})" +
+                        "\n" + download());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {Line("result", true), Line("done", 1), Line("result", true),
+                                  Line("done", 2), Line("result", false), Line("done", 3)}));
+  std::vector<Json::Value> errors = run.With("level", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["log"].asString().rfind("Got CURL Error on file download: ", 0), 0u);
+}
+
+TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
+  UpdateRig rig;
+  WriteFile(rig.scratch() + "/bad.pub", "not a key\n");
+  std::string out, err;
+  EXPECT_EQ(RunProgram(StandInPath(), {"--publisher-key", rig.scratch() + "/bad.pub", "-"}, &out, &err), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace orv_test

@@ -1,0 +1,92 @@
+// The commands of the browser application's update road:
+//   {"do":"config","text":T}         ApplyConfiguration in this process
+//   {"do":"download","url":U,"path":P}  one FileDownloader
+//   {"do":"updater"}                 creates the ORVUpdateDelegate
+//   {"do":"update","url":U}          downloadUpdate:, then the main run loop
+//                                    until the application terminates or a
+//                                    failed download's thread has ended
+//   {"do":"run","seconds":S}         the main run loop for S seconds or until
+//                                    the application terminates
+// each answering {"result":V} where it has a result.
+#include <chrono>
+
+#include "AppKit/AppKit.h"
+#include "Source/orv_update_delegate.h"
+#include "shared/file_downloader.h"
+#include "shared/orv_configuration.h"
+#include "stand_in.h"
+#include "update_transcript.h"
+
+namespace stand_in {
+namespace {
+
+orv::PublisherKey& Key() {
+  static orv::PublisherKey key = orv::BuiltInPublisherKey();
+  return key;
+}
+
+// The browser application keeps its one updater for the life of the process.
+ORVUpdateDelegate* updater = nullptr;
+
+ORVUpdateDelegate* Updater() {
+  if (!updater) {
+    // Shown before the updater acts on them.
+    ShowDistributedNotifications();
+    updater = (new ORVUpdateDelegate())->initWithPublisherKey(Key());
+  }
+  return updater;
+}
+
+void RunUntil(std::chrono::steady_clock::time_point limit) {
+  if (!NSApp()->isTerminated()) NSRunLoop::mainRunLoop()->runUntil(limit);
+}
+
+ORV_STAND_IN_COMMAND("config", [](const Json::Value& command) {
+  InstallUpdateTranscript();
+  Required(command, "text");
+  const std::string text = Text(command, "text", "");
+  Emit("result", ORVConfiguration::get()->ApplyConfiguration(text));
+});
+
+ORV_STAND_IN_COMMAND("download", [](const Json::Value& command) {
+  InstallUpdateTranscript();
+  Required(command, "url");
+  Required(command, "path");
+  FileDownloader downloader(Text(command, "url", ""), Text(command, "path", ""));
+  Emit("result", downloader.Download());
+});
+
+ORV_STAND_IN_COMMAND("updater", [](const Json::Value&) {
+  InstallUpdateTranscript();
+  Updater();
+});
+
+ORV_STAND_IN_COMMAND("update", [](const Json::Value& command) {
+  InstallUpdateTranscript();
+  Required(command, "url");
+  const std::string url = Text(command, "url", "");
+  ORVUpdateDelegate* delegate = Updater();
+  Emit("result", delegate->downloadUpdate(NSStr(url)));
+  while (!NSApp()->isTerminated() && delegate->isUpdating()) {
+    RunUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+  }
+  // The update's threads finish their last lines before the run goes on.
+  NSThread::waitForDetachedThreads();
+});
+
+ORV_STAND_IN_COMMAND("run", [](const Json::Value& command) {
+  InstallUpdateTranscript();
+  Required(command, "seconds");
+  const double seconds = Number(command, "seconds", 0);
+  RunUntil(std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(seconds)));
+});
+
+}  // namespace
+
+const orv::PublisherKey& PublisherKey() { return Key(); }
+
+void SetPublisherKey(const orv::PublisherKey& key) { Key() = key; }
+
+}  // namespace stand_in
