@@ -61,11 +61,7 @@ RendererHarness::RendererHarness() {
   cef_internal::InitLoggingFromCommandLine(2, log_args);
   cef_internal::SetLogSink([this](int severity, const char*, int,
                                   const std::string& message) {
-    cef_internal::IpcMessage log =
-        cef_internal::MakeIpcMessage(cef_internal::IpcType::kLog);
-    log.fields->SetString(0, std::to_string(severity));
-    log.fields->SetString(1, message);
-    writer_->PostLogLine(log);
+    writer_->PostLogLine(std::to_string(severity), message);
   });
 
   cef_internal::V8Initialize("/proc/self/exe");

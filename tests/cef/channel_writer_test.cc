@@ -29,14 +29,15 @@ class ChannelWriterTest : public ::testing::Test {
     small_writer_ = std::make_unique<ChannelWriter>(near_.get(), kSmallCap);
   }
 
-  // The texts of the frames that can be read at once.
+  // The last text of each frame that can be read at once (a log line's
+  // message, a message's only text).
   std::vector<std::string> Arrived() {
     std::vector<std::string> texts;
     std::string frame;
     while (far_->Receive(&frame, 0) == IpcChannel::ReadStatus::kFrame) {
       IpcMessage message;
       EXPECT_TRUE(DecodeIpcMessage(frame, &message));
-      texts.push_back(IpcString(message, 0));
+      texts.push_back(IpcString(message, static_cast<int>(message.fields->GetSize()) - 1));
     }
     return texts;
   }
@@ -48,25 +49,25 @@ class ChannelWriterTest : public ::testing::Test {
 };
 
 TEST_F(ChannelWriterTest, LogLinesWaitForTheNextMessageAndKeepTheirPlace) {
-  writer_->PostLogLine(Text(IpcType::kLog, "line 1"));
-  writer_->PostLogLine(Text(IpcType::kLog, "line 2"));
+  writer_->PostLogLine("INFO", "line 1");
+  writer_->PostLogLine("INFO", "line 2");
   EXPECT_EQ(Arrived(), std::vector<std::string>{});
   ASSERT_TRUE(writer_->Post(Text(IpcType::kConsole, "message")));
   EXPECT_EQ(Arrived(), (std::vector<std::string>{"line 1", "line 2", "message"}));
 
-  writer_->PostLogLine(Text(IpcType::kLog, "line 3"));
+  writer_->PostLogLine("INFO", "line 3");
   writer_->Flush();
   EXPECT_EQ(Arrived(), std::vector<std::string>{"line 3"});
 
   // A renderer that only logs holds little: past the bound the lines go.
   // Strings go as UTF-16: four such lines are just past the bound.
   const std::string long_line(ChannelWriter::kMaxWaitingBytes / 8, 'x');
-  for (int i = 0; i < 5; ++i) writer_->PostLogLine(Text(IpcType::kLog, long_line));
+  for (int i = 0; i < 5; ++i) writer_->PostLogLine("INFO", long_line);
   EXPECT_EQ(Arrived().size(), 4u);
 }
 
 TEST_F(ChannelWriterTest, AMessageOverTheFrameCapIsDroppedAndSaidSo) {
-  small_writer_->PostLogLine(Text(IpcType::kLog, "before"));
+  small_writer_->PostLogLine("INFO", "before");
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(small_writer_->Post(Text(IpcType::kConsole, std::string(kSmallCap, 'x'))));
   const std::string said = ::testing::internal::GetCapturedStderr();

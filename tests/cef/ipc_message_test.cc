@@ -38,6 +38,20 @@ std::string Frame(const std::string& list) {
   return std::string(1, static_cast<char>(IpcType::kConsole)) + list;
 }
 
+TEST(IpcMessage, ALogLineEncodesAsItsMessageWould) {
+  for (const std::string& text :
+       {std::string(), std::string("plain"), std::string("caf\xC3\xA9 \xF0\x9F\x98\x80"),
+        std::string("broken \xC3 \xFF")}) {
+    IpcMessage log = MakeIpcMessage(IpcType::kLog);
+    log.fields->SetString(0, "ERROR");
+    log.fields->SetString(1, text);
+    std::string expected, frame;
+    ASSERT_TRUE(EncodeIpcMessage(log, &expected));
+    EncodeIpcLogLine("ERROR", text, &frame);
+    EXPECT_EQ(frame, expected) << text;
+  }
+}
+
 TEST(IpcMessage, MalformedFramesAreRefused) {
   using std::string;
   const struct {

@@ -1,5 +1,6 @@
 #include "libcef/common/ipc_message.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cef_internal {
@@ -28,6 +29,20 @@ void PutU64(uint64_t value, std::string* out) {
     out->push_back(static_cast<char>((value >> shift) & 0xff));
 }
 
+// A string value's count and UTF-16 units, written in place: log lines and
+// configuration texts are long.
+void PutString(const char16_t* units, size_t count, std::string* out) {
+  out->push_back(static_cast<char>(VTYPE_STRING));
+  PutU32(static_cast<uint32_t>(count), out);
+  const size_t at = out->size();
+  out->resize(at + 2 * count);
+  char* bytes = &(*out)[at];
+  for (size_t k = 0; k < count; ++k) {
+    bytes[2 * k] = static_cast<char>(units[k] & 0xff);
+    bytes[2 * k + 1] = static_cast<char>(units[k] >> 8);
+  }
+}
+
 bool PutList(CefRefPtr<CefListValue> list, int depth, std::string* out) {
   if (depth > kMaxDepth) return false;
   const size_t size = list ? list->GetSize() : 0;
@@ -52,13 +67,8 @@ bool PutList(CefRefPtr<CefListValue> list, int depth, std::string* out) {
         break;
       }
       case VTYPE_STRING: {
-        out->push_back(static_cast<char>(type));
-        const std::u16string text = list->GetString(i).ToString16();
-        PutU32(static_cast<uint32_t>(text.size()), out);
-        for (char16_t unit : text) {
-          out->push_back(static_cast<char>(unit & 0xff));
-          out->push_back(static_cast<char>(unit >> 8));
-        }
+        const CefString text = list->GetString(i);
+        PutString(text.c_str(), text.length(), out);
         break;
       }
       case VTYPE_LIST:
@@ -197,6 +207,33 @@ bool EncodeIpcMessage(const IpcMessage& message, std::string* frame) {
   frame->clear();
   frame->push_back(static_cast<char>(message.type));
   return PutList(message.fields, 1, frame);
+}
+
+void EncodeIpcLogLine(const std::string& severity, const std::string& message,
+                      std::string* frame) {
+  frame->clear();
+  frame->push_back(static_cast<char>(IpcType::kLog));
+  PutU32(2, frame);
+  for (const std::string* text : {&severity, &message}) {
+    const bool ascii = std::all_of(text->begin(), text->end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    });
+    if (!ascii) {
+      const std::u16string units = UTF8ToUTF16(text->data(), text->size());
+      PutString(units.data(), units.size(), frame);
+      continue;
+    }
+    // Most lines are ASCII: each byte is its own UTF-16 unit.
+    frame->push_back(static_cast<char>(VTYPE_STRING));
+    PutU32(static_cast<uint32_t>(text->size()), frame);
+    const size_t at = frame->size();
+    frame->resize(at + 2 * text->size());
+    char* bytes = &(*frame)[at];
+    for (size_t k = 0; k < text->size(); ++k) {
+      bytes[2 * k] = (*text)[k];
+      bytes[2 * k + 1] = 0;
+    }
+  }
 }
 
 bool DecodeIpcMessage(const std::string& frame, IpcMessage* message) {

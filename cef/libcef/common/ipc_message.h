@@ -52,6 +52,12 @@ IpcMessage MakeIpcMessage(IpcType type);
 // wire format allows; |frame| is then unspecified.
 bool EncodeIpcMessage(const IpcMessage& message, std::string* frame);
 
+// Encodes the kLog message (severity, message) into |frame| as
+// EncodeIpcMessage would, without building its field list: the renderer
+// writes one for every line of its log.
+void EncodeIpcLogLine(const std::string& severity, const std::string& message,
+                      std::string* frame);
+
 // Decodes |frame|. False for anything malformed: unknown type or value tag,
 // truncated or trailing bytes, nesting too deep.
 bool DecodeIpcMessage(const std::string& frame, IpcMessage* message);

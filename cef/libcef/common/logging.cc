@@ -84,15 +84,21 @@ std::string Header(LogSeverity severity, const char* file, int line) {
   gettimeofday(&now, nullptr);
   tm local;
   localtime_r(&now.tv_sec, &local);
-  char stamp[32];
-  std::snprintf(stamp, sizeof(stamp), "%02d%02d/%02d%02d%02d.%03d",
+  // One formatting call for the fixed-size part: a line's header costs as
+  // much as its message otherwise.
+  char prefix[96];
+  std::snprintf(prefix, sizeof(prefix), "[%d:%lu:%02d%02d/%02d%02d%02d.%03d:%s:",
+                static_cast<int>(ProcessId()),
+                static_cast<unsigned long>(pthread_self()) & 0xffffffffUL,
                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, static_cast<int>(now.tv_usec / 1000));
-  return "[" + std::to_string(ProcessId()) + ":" +
-         std::to_string(static_cast<unsigned long>(pthread_self()) &
-                        0xffffffffUL) +
-         ":" + stamp + ":" + SeverityName(severity) + ":" + file + "(" +
-         std::to_string(line) + ")] ";
+                local.tm_sec, static_cast<int>(now.tv_usec / 1000),
+                SeverityName(severity).c_str());
+  std::string header = prefix;
+  header += file;
+  header += '(';
+  header += std::to_string(line);
+  header += ")] ";
+  return header;
 }
 
 }  // namespace

@@ -4,19 +4,13 @@
 
 namespace cef_internal {
 
-bool ChannelWriter::AppendLocked(const IpcMessage& message) {
-  std::string frame;
-  if (!EncodeIpcMessage(message, &frame)) {
-    std::fprintf(stderr, "renderer: a message (type %d) could not be encoded and was dropped\n",
-                 static_cast<int>(message.type));
-    return false;
-  }
+bool ChannelWriter::AppendLocked(IpcType type, const std::string& frame) {
   if (frame.size() > max_frame_size_ ||
       !IpcChannel::AppendFrame(frame, &waiting_)) {
     std::fprintf(stderr,
                  "renderer: a message (type %d) of %zu bytes is over the channel's cap of "
                  "%zu bytes and was dropped\n",
-                 static_cast<int>(message.type), frame.size(), max_frame_size_);
+                 static_cast<int>(type), frame.size(), max_frame_size_);
     return false;
   }
   return true;
@@ -31,14 +25,24 @@ bool ChannelWriter::FlushLocked() {
 }
 
 bool ChannelWriter::Post(const IpcMessage& message) {
+  std::string frame;
+  bool appended = false;
   std::lock_guard<std::mutex> lock(mutex_);
-  const bool appended = AppendLocked(message);
+  if (EncodeIpcMessage(message, &frame)) {
+    appended = AppendLocked(message.type, frame);
+  } else {
+    std::fprintf(stderr, "renderer: a message (type %d) nests too deeply and was dropped\n",
+                 static_cast<int>(message.type));
+  }
   return FlushLocked() && appended;
 }
 
-void ChannelWriter::PostLogLine(const IpcMessage& line) {
+void ChannelWriter::PostLogLine(const std::string& severity,
+                                const std::string& message) {
+  std::string frame;
+  EncodeIpcLogLine(severity, message, &frame);
   std::lock_guard<std::mutex> lock(mutex_);
-  AppendLocked(line);
+  AppendLocked(IpcType::kLog, frame);
   if (waiting_.size() > kMaxWaitingBytes) FlushLocked();
 }
 

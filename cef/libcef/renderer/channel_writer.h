@@ -29,17 +29,17 @@ class ChannelWriter {
   // than the frame cap is dropped, and said so on stderr. False
   // when the channel is gone or the message was dropped. Any thread.
   bool Post(const IpcMessage& message);
-  // Queues a log line (kLog) to go out with the next Post or Flush. Any
-  // thread.
-  void PostLogLine(const IpcMessage& line);
+  // Queues the log line (kLog with |severity| and |message|) to go out with
+  // the next Post or Flush. Any thread.
+  void PostLogLine(const std::string& severity, const std::string& message);
   // Writes the waiting log lines; call before the renderer waits for input
   // or ends. Any thread.
   void Flush();
 
  private:
-  // Appends |message|'s frame to waiting_; false, after saying why on
-  // stderr, when it cannot go on the channel.
-  bool AppendLocked(const IpcMessage& message);
+  // Appends |frame|, a message of |type|, to waiting_; false, after saying
+  // why on stderr, when it cannot go on the channel.
+  bool AppendLocked(IpcType type, const std::string& frame);
   bool FlushLocked();
 
   IpcChannel* const channel_;

@@ -66,10 +66,7 @@ int RenderProcess::Run(const char* argv0) {
   });
   SetLogSink([this](int severity, const char* /*file*/, int /*line*/,
                     const std::string& message) {
-    IpcMessage log = MakeIpcMessage(IpcType::kLog);
-    log.fields->SetString(0, SeverityName(severity));
-    log.fields->SetString(1, message);
-    writer_.PostLogLine(log);
+    writer_.PostLogLine(SeverityName(severity), message);
   });
 
   int exit_code = 0;
