@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -43,7 +44,10 @@ class TempFolder {
     char name[] = "/tmp/orv-drag-XXXXXX";
     path_ = mkdtemp(name) ? name : "";
   }
-  ~TempFolder() { system(("rm -rf '" + path_ + "'").c_str()); }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
   const std::string& path() const { return path_; }
 
  private:
@@ -228,6 +232,27 @@ TEST(DragSourceTest, PromisesOutliveAViewReplacedWhileItsDragIsHeld) {
       Read("NSStringPboardType"),
   });
   EXPECT_EQ(ReadOf(view, 4), ParseJson(R"({"type":"NSStringPboardType","string":"still here"})"));
+}
+
+TEST(DragSourceTest, DragCommandsRefuseWhatTheyCannotCarryOut) {
+  const std::string view = std::string(kView) + "\n";
+  const std::string cases[] = {
+      R"({"do":"drag","data":{},"allowed":1,"point":[0,0]})",  // no view yet
+      view + R"({"do":"drag","data":"text","allowed":1,"point":[0,0]})",
+      view + R"({"do":"drag","data":{"file_contents_base64":"no!"},"allowed":1,"point":[0,0]})",
+      view + R"({"do":"drag","data":{},"point":[0,0]})",
+      view + R"({"do":"pasteboard_read"})",
+      view + R"({"do":"promise","destination":3})",
+      view + R"({"do":"drag_end","point":[0,0]})",
+      view + R"({"do":"drop","phase":"hover","location":[0,0],"pasteboard":{}})",
+      view + R"({"do":"drop","phase":"entered","location":[0,0],"pasteboard":"general"})",
+      view + R"({"do":"call","method":"setCurrentDragOp:","args":[]})",
+  };
+  for (const std::string& scenario : cases) {
+    HostRun run = RunStandIn(scenario + "\n");
+    EXPECT_EQ(run.status, 2) << scenario;
+    EXPECT_NE(run.errors.find("scenario line"), std::string::npos) << run.errors;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/browser/view_scenario.h"
@@ -78,7 +79,7 @@ TEST(DragTargetTest, FinderDropAddsTheExistingPathsInOrderWithEmptyDisplayNames)
                           R"(/a.txt"]})"),
       Drop("entered", R"({"string":"only text"})"),
   });
-  system(("rm -rf '" + folder + "'").c_str());
+  std::filesystem::remove_all(folder);
 
   Json::Value data = EnteredData(view, 2);
   EXPECT_EQ(data["fragment_text"], "with text");

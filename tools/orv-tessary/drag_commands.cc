@@ -25,7 +25,11 @@ class PlistScalar : public NSObject {
  public:
   explicit PlistScalar(Json::Value value) : value_(std::move(value)) {}
   const Json::Value& value() const { return value_; }
-  std::string description() const override { return value_.toStyledString(); }
+  std::string description() const override {
+    Json::StreamWriterBuilder one_line;
+    one_line["indentation"] = "";
+    return Json::writeString(one_line, value_);
+  }
 
  private:
   Json::Value value_;
