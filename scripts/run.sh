@@ -3,8 +3,8 @@
 # the stand-in for the browser application, with a short demo scenario. The
 # transcript on stdout shows, one JSON object per line, what the renderer did.
 # Then the browser stand-in ORVTessary drives the off-screen view with a short
-# scenario of its own, with a transcript of the same kind, and a drag out of
-# the page and a drop into it.
+# scenario of its own, with a transcript of the same kind, a drag out of
+# the page and a drop into it, and a root window's two-step close.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -30,3 +30,6 @@ echo "=== drag and drop of the off-screen view under ORVTessary: $drag" >&2
 build/ORVTessary.app/Contents/MacOS/ORVTessary "$drop_folder/drag.jsonl"
 echo "=== the promised file written into $drop_folder:" >&2
 cat "$drop_folder/score-report.pdf" >&2
+window=tools/orv-tessary/demo/window.jsonl
+echo "=== a root window's two-step close under ORVTessary: $window" >&2
+build/ORVTessary.app/Contents/MacOS/ORVTessary "$window"
