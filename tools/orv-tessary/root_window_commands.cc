@@ -8,7 +8,8 @@
 //   "browser_destroyed", which are false.
 // {"do":"set_root", ...} changes the same fields of the latest root window.
 // {"do":"delegate","method":SEL,"args":[...]} calls the delegate's method by
-//   selector; {"result":V} follows.
+//   selector, a window-delegate method through the window's delegate as
+//   AppKit does; {"result":V} follows.
 // {"do":"notify","name":N} posts N on the default notification centre.
 //
 // Transcript: the browser's calls ({"browser":OP}, {"frame":"LoadURL",...},
@@ -72,8 +73,8 @@ class StandInRootWindow : public client::RootWindowMac {
     window_destroyed_ = true;
     Json::Value line(Json::objectValue);
     line["root_window"] = "cleanup";
-    line["window"] = window_ ? Json::Value(static_cast<Json::Int64>(window_->windowNumber()))
-                             : Json::Value();
+    line["window"] =
+        window_ ? Json::Value(static_cast<Json::Int64>(window_->windowNumber())) : Json::Value();
     line["window_destroyed"] = window_destroyed_;
     Emit(line);
   }
@@ -177,88 +178,101 @@ NSNotification* WindowNotification(const char* name) {
   return NSNotification::notificationWithName(name, Window());
 }
 
+// AppKit sends window-delegate messages to whatever the window's delegate is.
+NSWindowDelegate* WindowDelegate() {
+  NSWindowDelegate* delegate = dynamic_cast<NSWindowDelegate*>(Window()->delegate());
+  if (!delegate) throw Malformed("the window has no window delegate");
+  return delegate;
+}
+
 using Method = std::function<Json::Value(RootWindowDelegate*, const Json::Value& args)>;
 
-Json::Value Nothing() { return Json::Value(); }
+// A navigation control's action; the sender plays no part.
+Method Action(void (RootWindowDelegate::*action)(NSObject*)) {
+  return [action](RootWindowDelegate* delegate, const Json::Value&) {
+    (delegate->*action)(nullptr);
+    return Json::Value();
+  };
+}
+
+Method WindowEvent(void (NSWindowDelegate::*method)(NSNotification*), const char* name) {
+  return [method, name](RootWindowDelegate*, const Json::Value&) {
+    (WindowDelegate()->*method)(WindowNotification(name));
+    return Json::Value();
+  };
+}
+
+Method ApplicationEvent(void (RootWindowDelegate::*method)(NSNotification*), const char* name) {
+  return [method, name](RootWindowDelegate* delegate, const Json::Value&) {
+    (delegate->*method)(NSNotification::notificationWithName(name, NSApp()));
+    return Json::Value();
+  };
+}
+
+Json::Value TakeURLStringValue(RootWindowDelegate* delegate, const Json::Value& args) {
+  const Json::Value& text = Arg(args, 0);
+  if (!text.isString()) throw Malformed("the address must be a string");
+  // The window's address field.
+  NSControl* field = static_cast<NSControl*>((new NSControl())->initWithFrame(NSZeroRect));
+  field->setStringValue(NSStr(text.asString()));
+  delegate->takeURLStringValueFrom(field);
+  field->release();
+  return Json::Value();
+}
+
+Json::Value ShouldClose(RootWindowDelegate*, const Json::Value&) {
+  // AppKit asks a window that is still open only, and closes it on true.
+  if (Scene().window_closed) throw Malformed("the window has closed already");
+  NSWindow* window = Window();
+  const bool close = WindowDelegate()->windowShouldClose(window);
+  if (close) {
+    Scene().window_closed = true;
+    window->close();
+  }
+  return close;
+}
+
+Json::Value SetForceClose(RootWindowDelegate* delegate, const Json::Value& args) {
+  const Json::Value& flag = Arg(args, 0);
+  if (!flag.isBool()) throw Malformed("setForce_close: takes true or false");
+  delegate->setForce_close(flag.asBool());
+  return Json::Value();
+}
 
 const std::map<std::string, Method>& Methods() {
   static const std::map<std::string, Method> methods = {
-      {"goBack:", [](RootWindowDelegate* d, const Json::Value&) { d->goBack(nullptr); return Nothing(); }},
-      {"goForward:", [](RootWindowDelegate* d, const Json::Value&) { d->goForward(nullptr); return Nothing(); }},
-      {"reload:", [](RootWindowDelegate* d, const Json::Value&) { d->reload(nullptr); return Nothing(); }},
-      {"stopLoading:", [](RootWindowDelegate* d, const Json::Value&) { d->stopLoading(nullptr); return Nothing(); }},
-      {"takeURLStringValueFrom:",
-       [](RootWindowDelegate* d, const Json::Value& args) {
-         const Json::Value& text = Arg(args, 0);
-         if (!text.isString()) throw Malformed("the address must be a string");
-         // The window's address field.
-         NSControl* field = static_cast<NSControl*>((new NSControl())->initWithFrame(NSZeroRect));
-         field->setStringValue(NSStr(text.asString()));
-         d->takeURLStringValueFrom(field);
-         field->release();
-         return Nothing();
-       }},
-      {"windowDidBecomeKey:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->windowDidBecomeKey(WindowNotification("NSWindowDidBecomeKeyNotification"));
-         return Nothing();
-       }},
-      {"windowDidResignKey:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->windowDidResignKey(WindowNotification("NSWindowDidResignKeyNotification"));
-         return Nothing();
-       }},
-      {"windowDidMiniaturize:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->windowDidMiniaturize(WindowNotification("NSWindowDidMiniaturizeNotification"));
-         return Nothing();
-       }},
-      {"windowDidDeminiaturize:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->windowDidDeminiaturize(WindowNotification("NSWindowDidDeminiaturizeNotification"));
-         return Nothing();
-       }},
+      {"goBack:", Action(&RootWindowDelegate::goBack)},
+      {"goForward:", Action(&RootWindowDelegate::goForward)},
+      {"reload:", Action(&RootWindowDelegate::reload)},
+      {"stopLoading:", Action(&RootWindowDelegate::stopLoading)},
+      {"takeURLStringValueFrom:", TakeURLStringValue},
+      {"windowDidBecomeKey:", WindowEvent(&NSWindowDelegate::windowDidBecomeKey,
+                                          "NSWindowDidBecomeKeyNotification")},
+      {"windowDidResignKey:", WindowEvent(&NSWindowDelegate::windowDidResignKey,
+                                          "NSWindowDidResignKeyNotification")},
+      {"windowDidMiniaturize:", WindowEvent(&NSWindowDelegate::windowDidMiniaturize,
+                                            "NSWindowDidMiniaturizeNotification")},
+      {"windowDidDeminiaturize:", WindowEvent(&NSWindowDelegate::windowDidDeminiaturize,
+                                              "NSWindowDidDeminiaturizeNotification")},
       {"applicationDidHide:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->applicationDidHide(
-             NSNotification::notificationWithName(NSApplicationDidHideNotification, NSApp()));
-         return Nothing();
-       }},
-      {"applicationDidUnhide:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->applicationDidUnhide(
-             NSNotification::notificationWithName(NSApplicationDidUnhideNotification, NSApp()));
-         return Nothing();
-       }},
-      {"windowShouldClose:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         // AppKit asks a window that is still open only.
-         if (Scene().window_closed) throw Malformed("the window has closed already");
-         NSWindow* window = Window();
-         const bool close = d->windowShouldClose(window);
-         if (close) {
-           Scene().window_closed = true;
-           window->close();
-         }
-         return Json::Value(close);
-       }},
+       ApplicationEvent(&RootWindowDelegate::applicationDidHide, NSApplicationDidHideNotification)},
+      {"applicationDidUnhide:", ApplicationEvent(&RootWindowDelegate::applicationDidUnhide,
+                                                 NSApplicationDidUnhideNotification)},
+      {"windowShouldClose:", ShouldClose},
       {"cleanup:",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         d->cleanup(Window());
-         return Nothing();
+       [](RootWindowDelegate* delegate, const Json::Value&) {
+         delegate->cleanup(Window());
+         return Json::Value();
        }},
       {"root_window",
-       [](RootWindowDelegate* d, const Json::Value&) {
-         return Json::Value(d->root_window() == Scene().root_window);
+       [](RootWindowDelegate* delegate, const Json::Value&) {
+         return Json::Value(delegate->root_window() == Scene().root_window);
        }},
-      {"force_close", [](RootWindowDelegate* d, const Json::Value&) { return Json::Value(d->force_close()); }},
-      {"setForce_close:",
-       [](RootWindowDelegate* d, const Json::Value& args) {
-         const Json::Value& flag = Arg(args, 0);
-         if (!flag.isBool()) throw Malformed("setForce_close: takes true or false");
-         d->setForce_close(flag.asBool());
-         return Nothing();
+      {"force_close",
+       [](RootWindowDelegate* delegate, const Json::Value&) {
+         return Json::Value(delegate->force_close());
        }},
+      {"setForce_close:", SetForceClose},
   };
   return methods;
 }
@@ -274,7 +288,8 @@ ORV_STAND_IN_COMMAND("delegate", [](const Json::Value& command) {
   auto found = Methods().find(selector);
   if (found == Methods().end())
     throw Malformed("the delegate has no method \"" + selector + "\"");
-  const Json::Value args = command.isMember("args") ? command["args"] : Json::Value(Json::arrayValue);
+  const Json::Value args =
+      command.isMember("args") ? command["args"] : Json::Value(Json::arrayValue);
   if (!args.isArray()) throw Malformed("\"args\" must be an array");
   Emit("result", found->second(Scene().RequireDelegate(), args));
 });
