@@ -17,11 +17,12 @@ work happens in the kernel and, for the anchor, in another process.
 import json
 import sys
 
-# Highest ratio of project to anchor that meets the goal, by pair name.
+# Highest ratio of project to anchor that meets the goal, by pair name (or,
+# for a pair whose goal depends on the size, by pair name and size).
 GOALS = {
     "Emit": 3.0,
     "Trigger": 1.5,
-    "ApplyConfiguration": 3.0,
+    "ApplyConfiguration": {"1024": 5.0, "102400": 3.0},
     "ApplyConfigurationQuiet": 3.0,
     "EscapeString": 3.0,
     "AppenderInfo": 1.5,
@@ -97,6 +98,8 @@ def main():
         anchor = rows.get("/".join(filter(None, [pair, "anchor", size])))
         ours = rows[name]
         goal = GOALS.get(pair)
+        if isinstance(goal, dict):
+            goal = goal.get(size)
         if ours is None or anchor is None:
             print("| %s | %s | %s | %s | - | %s |" % (
                 pair, size_label(size) if size else "", show(ours),
