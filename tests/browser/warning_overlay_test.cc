@@ -1,7 +1,10 @@
 // The warning overlay and the CEF window category, through the browser
-// stand-in.
+// stand-in; what the transcript cannot show (drawing, the colour's
+// ownership) in process.
 #include <gtest/gtest.h>
 
+#include "QuartzCore/CALayer.h"
+#include "Source/warning_overlay.h"
 #include "tests/browser/view_scenario.h"
 
 namespace orv_test {
@@ -40,6 +43,29 @@ TEST(WarningOverlayTest, AWhiteLayerAndASilentButtonCoverTheViewAtEverySize) {
 TEST(WarningOverlayTest, TheCategoryLetsAFrameworkWindowBecomeKeyEvenBorderless) {
   ViewRun view = RunView({R"({"do":"window_call","method":"canBecomeKeyWindow"})"});
   EXPECT_EQ(ResultOf(view, 1), true);
+}
+
+TEST(WarningOverlayTest, TheLayerHoldsTheOnlyReferenceToItsColourAndTheButtonDrawsNothing) {
+  NSAutoreleasePool pool;
+  NSViewController::setNibLoader([](NSViewController*, const std::string&, NSBundle*) {
+    return (new NSView())->initWithFrame(NSMakeRect(0, 0, 200, 100));
+  });
+  WarningOverlay* overlay = new WarningOverlay();
+  ASSERT_EQ(overlay->initWithNibName(NSStr("WarningOverlay"), nullptr), overlay);
+  NSView* view = overlay->view();
+  NSViewController::setNibLoader(nullptr);
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->layer(), nullptr);
+  EXPECT_EQ(CGColorGetRetainCount(view->layer()->backgroundColor()), 1);
+  EXPECT_EQ(view->layer()->retainCount(), 1u);
+
+  NSGraphicsContext* context = NSGraphicsContext::currentContext();
+  context->clearFills();
+  ASSERT_EQ(view->subviews()->count(), 1u);
+  NSView* button = static_cast<NSView*>(view->subviews()->objectAtIndex(0));
+  button->drawRect(button->bounds());
+  EXPECT_TRUE(context->fills().empty());
+  overlay->release();
 }
 
 }  // namespace
