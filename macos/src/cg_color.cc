@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <string>
 
 struct CGColor {
   CGFloat components[4];
@@ -10,11 +10,10 @@ struct CGColor {
   std::atomic<long> references;
 };
 
-const char* const kCGColorWhite = "kCGColorWhite";
-const char* const kCGColorBlack = "kCGColorBlack";
-const char* const kCGColorClear = "kCGColorClear";
-
 namespace {
+
+// The names live as long as the process, as the system's constants do.
+CFStringRef ConstantName(const char* name) { return new NSString(name); }
 
 CGColorRef NewColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
   return new CGColor{{red, green, blue, std::clamp<CGFloat>(alpha, 0, 1)}, false, {1}};
@@ -22,14 +21,18 @@ CGColorRef NewColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
 
 }  // namespace
 
-CGColorRef CGColorGetConstantColor(const char* name) {
+const CFStringRef kCGColorWhite = ConstantName("kCGColorWhite");
+const CFStringRef kCGColorBlack = ConstantName("kCGColorBlack");
+const CFStringRef kCGColorClear = ConstantName("kCGColorClear");
+
+CGColorRef CGColorGetConstantColor(CFStringRef name) {
   static CGColor white{{1, 1, 1, 1}, true, {0}};
   static CGColor black{{0, 0, 0, 1}, true, {0}};
   static CGColor clear{{0, 0, 0, 0}, true, {0}};
   if (!name) return nullptr;
-  if (std::strcmp(name, kCGColorWhite) == 0) return &white;
-  if (std::strcmp(name, kCGColorBlack) == 0) return &black;
-  if (std::strcmp(name, kCGColorClear) == 0) return &clear;
+  if (name->isEqualToString(kCGColorWhite)) return &white;
+  if (name->isEqualToString(kCGColorBlack)) return &black;
+  if (name->isEqualToString(kCGColorClear)) return &clear;
   return nullptr;
 }
 

@@ -13,10 +13,14 @@ void ExpectRect(NSRect actual, NSRect expected) {
 }
 
 TEST(CGColorTest, ConstantColoursAreTheSystemsAndCopiesAreTheCallers) {
+  NSAutoreleasePool pool;
   CGColorRef white = CGColorGetConstantColor(kCGColorWhite);
   ASSERT_NE(white, nullptr);
   EXPECT_EQ(white, CGColorGetConstantColor(kCGColorWhite));
-  EXPECT_EQ(CGColorGetConstantColor("kCGColorChartreuse"), nullptr);
+  EXPECT_EQ(CGColorGetConstantColor(NSStr("kCGColorChartreuse")), nullptr);
+  EXPECT_EQ(CGColorGetConstantColor(nullptr), nullptr);
+  // A name is matched by its text, as a CFString compares.
+  EXPECT_EQ(CGColorGetConstantColor(NSStr("kCGColorWhite")), white);
   CGColorRelease(white);  // a constant colour outlives its releases
   EXPECT_EQ(CGColorGetComponents(white)[0], 1.0);
 

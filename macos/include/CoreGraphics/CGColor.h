@@ -6,18 +6,20 @@
 
 #include <cstddef>
 
+#include "CoreFoundation/CoreFoundation.h"
 #include "Foundation/NSGeometry.h"
 
 struct CGColor;
 typedef struct CGColor* CGColorRef;
 
 // Names of the constant colours.
-extern const char* const kCGColorWhite;
-extern const char* const kCGColorBlack;
-extern const char* const kCGColorClear;
+extern const CFStringRef kCGColorWhite;
+extern const CFStringRef kCGColorBlack;
+extern const CFStringRef kCGColorClear;
 
-// The constant colour named `name`; NULL for a name that is none of them.
-CGColorRef CGColorGetConstantColor(const char* name);
+// The constant colour named `name`; NULL for NULL or a name that is none
+// of them.
+CGColorRef CGColorGetConstantColor(CFStringRef name);
 // A new colour with the components of `color` and `alpha` (clamped to 0..1);
 // NULL for a NULL colour.
 CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha);
