@@ -27,6 +27,15 @@ NSString* PathIn(NSString* base, const char* relative) {
   return base->stringByAppendingPathComponent(NSStr(relative));
 }
 
+void RunAlert(NSString* message, NSString* informative, NSString* button) {
+  NSAlert* alert = new NSAlert();
+  alert->setMessageText(message);
+  alert->addButtonWithTitle(button);
+  alert->setInformativeText(informative);
+  alert->runModal();
+  alert->release();
+}
+
 }  // namespace orv_update
 
 ORVUpdateDelegate* ORVUpdateDelegate::initWithPublisherKey(const orv::PublisherKey& key) {
@@ -73,13 +82,8 @@ int ORVUpdateDelegate::downloadUpdate(NSString* url) {
 }
 
 void ORVUpdateDelegate::showErrorDialog(NSString* message) {
-  NSAlert* alert = new NSAlert();
-  alert->setMessageText(NSStr("Error"));
-  alert->addButtonWithTitle(NSStr("Quit"));
   // The message is data: "%" and "%@" in it show as they are.
-  alert->setInformativeText(NSString::stringWithFormat("%@", message));
-  alert->runModal();
-  alert->release();
+  orv_update::RunAlert(NSStr("Error"), NSString::stringWithFormat("%@", message), NSStr("Quit"));
   NSApp()->terminate(this);
 }
 
@@ -93,6 +97,6 @@ void ORVUpdateDelegate::startLauncher(NSString* path) {
   // Where macOS raises, the task answers its failure as a value; the
   // application ends all the same.
   if (!task->launchError().empty()) {
-    macos::NSLog(NSString::stringWithFormat("%@", NSStr(task->launchError()))->string());
+    orv_update::SystemLog("%@", task->launchError());
   }
 }

@@ -134,12 +134,8 @@ void ORVUpdateDelegate::downloadDidFinish(NSObject*) {
                                                     NSURL::fileURLWithPath(downloadPath), nullptr,
                                                     0, nullptr, nullptr);
   macos::NSLog("Update has finished downloading. Showing dialog");
-  NSAlert* alert = new NSAlert();
-  alert->setMessageText(NSStr("Downloading Update"));
-  alert->addButtonWithTitle(NSStr("Quit and Install"));
-  alert->setInformativeText(NSStr("Download completed."));
-  alert->runModal();
-  alert->release();
+  orv_update::RunAlert(NSStr("Downloading Update"), NSStr("Download completed."),
+                       NSStr("Quit and Install"));
   macos::NSLog("Processing update");
   NSThread::detachNewThreadSelector(&ORVUpdateDelegate::unzipFile, this, archive);
 }

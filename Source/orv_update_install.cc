@@ -9,6 +9,9 @@
 
 namespace {
 
+const char kUnpackFailedMessage[] = "Could not unpack the update";
+const char kUnpackFailedReason[] = "Unzip failed, could not unpack the update.";
+
 struct ToolRun {
   bool started = false;
   NSTaskTerminationReason reason = 0;
@@ -16,9 +19,7 @@ struct ToolRun {
 
   // Status 0 or 1 (for unzip, 1 means warnings only) of a program that
   // exited; one that never started or was killed by a signal failed.
-  bool succeeded() const {
-    return started && reason == NSTaskTerminationReasonExit && status < 2;
-  }
+  bool succeeded() const { return started && reason == NSTaskTerminationReasonExit && status < 2; }
 };
 
 // Runs |path| with |arguments| and the inherited environment, and waits.
@@ -34,7 +35,7 @@ ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments) {
     run.reason = task->terminationReason();
     run.status = task->terminationStatus();
   } else {
-    macos::NSLog(NSString::stringWithFormat("%@", NSStr(task->launchError()))->string());
+    orv_update::SystemLog("%@", task->launchError());
   }
   task->release();
   return run;
@@ -50,15 +51,12 @@ void ORVUpdateDelegate::unzipFile(NSString* archivePath) {
   macos::NSLog("Removing .Updates folder if it exists");
   RunTool(NSStr("/bin/rm"), {"-rf", unpackFolder->string()});
 
-  macos::NSLog(NSString::stringWithFormat("Unzipping %@ to %@", archivePath, unpackFolder)->string());
+  orv_update::SystemLog("Unzipping %@ to %@", archivePath, unpackFolder);
   ToolRun unzip = RunTool(NSStr("/usr/bin/unzip"),
                           {"-o", "-q", "-d", unpackFolder->string(), archivePath->string()});
-  if (unzip.started) {
-    macos::NSLog(
-        NSString::stringWithFormat("Task status = %ld (%d)", unzip.reason, unzip.status)->string());
-  }
+  if (unzip.started) orv_update::SystemLog("Task status = %ld (%d)", unzip.reason, unzip.status);
   if (!unzip.succeeded()) {
-    failUpdate(NSStr("Could not unpack the update"), NSStr("Unzip failed, could not unpack the update."));
+    failUpdate(NSStr(kUnpackFailedMessage), NSStr(kUnpackFailedReason));
     return;
   }
 
@@ -66,20 +64,21 @@ void ORVUpdateDelegate::unzipFile(NSString* archivePath) {
   orv::UpdateStatus check = orv::UpdateVerifier(publisherKey).Verify(unpackFolder->string());
   if (!check.ok()) {
     LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
-    failUpdate(NSStr("Could not unpack the update"), NSStr("Unzip failed, could not unpack the update."));
+    failUpdate(NSStr(kUnpackFailedMessage), NSStr(kUnpackFailedReason));
     return;
   }
 
-  ToolRun install = RunTool(orv_update::PathIn(unpackFolder, "updaterFolder/orv_silent_install"), {});
+  ToolRun install =
+      RunTool(orv_update::PathIn(unpackFolder, "updaterFolder/orv_silent_install"), {});
   if (install.started) {
-    macos::NSLog(NSString::stringWithFormat("Task status = %d (%d)", install.reason,
-                                            install.status)->string());
+    orv_update::SystemLog("Task status = %d (%d)", install.reason, install.status);
   }
   if (!install.succeeded()) {
     failUpdate(NSStr("Could not complete the update"), NSStr("update script execution failed"));
     return;
   }
-  startLauncher(orv_update::PathIn(bundle, "Contents/Frameworks/Readiness.app/Contents/MacOS/Readiness"));
+  startLauncher(
+      orv_update::PathIn(bundle, "Contents/Frameworks/Readiness.app/Contents/MacOS/Readiness"));
   exit(NSStr("success, done."));
 }
 

@@ -3,6 +3,8 @@
 #ifndef SOURCE_ORV_UPDATE_INTERNAL_H_
 #define SOURCE_ORV_UPDATE_INTERNAL_H_
 
+#include <string>
+
 #include "Source/orv_update_delegate.h"
 
 namespace orv_update {
@@ -22,6 +24,17 @@ NSString* BundlePath();
 NSString* BundleFolder();
 // |relative| joined below |base|.
 NSString* PathIn(NSString* base, const char* relative);
+
+// A modal alert with |message|, |informative| and one button |button|; its
+// answer does not matter (there is one button).
+void RunAlert(NSString* message, NSString* informative, NSString* button);
+
+// NSLog(format, ...): |format| with NSString's conversions; the arguments
+// are data, never a format.
+template <class... Args>
+void SystemLog(const std::string& format, Args... args) {
+  macos::NSLog(NSString::stringWithFormat(format, args...)->string());
+}
 
 }  // namespace orv_update
 

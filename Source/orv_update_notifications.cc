@@ -29,11 +29,13 @@ void ORVUpdateDelegate::autoUpdaterNotification(NSNotification* notification) {
   if (name == kUpdateFailed) {
     RemoveUpdaterFolder();
     performSelectorOnMainThread(&ORVUpdateDelegate::showErrorDialog,
-                                NSString::stringWithFormat("Update failed because %@", reason), true);
+                                NSString::stringWithFormat("Update failed because %@", reason),
+                                true);
     NSApp()->terminate(this);
   } else if (name == kUpdateComplete) {
     RemoveUpdaterFolder();
-    startLauncher(orv_update::PathIn(orv_update::BundleFolder(), "Readiness.app/Contents/MacOS/Readiness"));
+    startLauncher(
+        orv_update::PathIn(orv_update::BundleFolder(), "Readiness.app/Contents/MacOS/Readiness"));
     NSApp()->terminate(this);
   }
 }

@@ -11,8 +11,8 @@ NSArray* ORVUpdateDelegate::getBSDProcessList() {
     NSDictionary* info = infoForPID(record.pid);
     NSString* name = info ? info->stringForKey("CFBundleName") : nullptr;
     processes.push_back(NSDictionary::dictionaryWithEntries({
-        {"pname", name ? static_cast<NSObject*>(name)
-                       : NSString::stringWithFormat("%s", record.command)},
+        {"pname",
+         name ? static_cast<NSObject*>(name) : NSString::stringWithFormat("%s", record.command)},
         {"pid", NSString::stringWithFormat("%d", record.pid)},
         {"uid", NSString::stringWithFormat("%d", record.uid)},
     }));

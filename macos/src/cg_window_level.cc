@@ -1,6 +1,5 @@
-#include "CoreGraphics/CGWindowLevel.h"
-
 #include "AppKit/NSWindow.h"
+#include "CoreGraphics/CGWindowLevel.h"
 
 CGWindowLevel CGWindowLevelForKey(CGWindowLevelKey key) {
   switch (key) {

@@ -1,6 +1,6 @@
-#include "AppKit/NSAlert.h"
-
 #include <mutex>
+
+#include "AppKit/NSAlert.h"
 
 namespace {
 
@@ -20,9 +20,7 @@ void NSAlert::setMessageText(const NSString* text) { message_text_ = TextOf(text
 
 void NSAlert::setInformativeText(const NSString* text) { informative_text_ = TextOf(text); }
 
-void NSAlert::addButtonWithTitle(const NSString* title) {
-  button_titles_.push_back(TextOf(title));
-}
+void NSAlert::addButtonWithTitle(const NSString* title) { button_titles_.push_back(TextOf(title)); }
 
 NSModalResponse NSAlert::runModal() {
   if (button_titles_.empty()) button_titles_.push_back("OK");

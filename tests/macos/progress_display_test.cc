@@ -18,8 +18,7 @@ struct SeenAlert {
 };
 
 std::vector<SeenAlert> RunAlert(const char* message, const char* informative,
-                                const std::vector<const char*>& buttons,
-                                NSModalResponse* answer) {
+                                const std::vector<const char*>& buttons, NSModalResponse* answer) {
   std::vector<SeenAlert> seen;
   NSAlert::setModalObserver([&](NSAlert* alert) {
     seen.push_back({alert->messageText()->string(), alert->informativeText()->string(),
@@ -101,7 +100,8 @@ TEST(PresentationTest, OptionsAreRecordedAndLevelsComeByKey) {
 
 TEST(NSTaskTest, OnlyTasksLaunchedByTheClassCountAsStartedAlone) {
   NSAutoreleasePool pool;
-  NSTask* alone = NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
+  NSTask* alone =
+      NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
   EXPECT_TRUE(alone->startedAlone());
   alone->waitUntilExit();
   NSTask* waited = new NSTask();

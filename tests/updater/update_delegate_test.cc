@@ -51,7 +51,9 @@ class UpdateDelegateTest : public ::testing::Test {
   ORVUpdateDelegate* delegate_ = nullptr;
 };
 
-std::string Amount() { return TestApplication::Get()->downloadProgressAmount()->stringValue()->string(); }
+std::string Amount() {
+  return TestApplication::Get()->downloadProgressAmount()->stringValue()->string();
+}
 double Bar() { return TestApplication::Get()->downloadProgressBar()->doubleValue(); }
 
 TEST_F(UpdateDelegateTest, ProgressShowsThePercentageAndTheFractionOnceTheSizeIsKnown) {
@@ -99,8 +101,7 @@ TEST_F(UpdateDelegateTest, TheErrorAlertShowsTheMessageIntactAndQuits) {
 class HeldServer {
  public:
   HeldServer()
-      : released_(release_.get_future().share()),
-        server_([this](const HttpRequest&) {
+      : released_(release_.get_future().share()), server_([this](const HttpRequest&) {
           released_.wait_for(std::chrono::seconds(30));
           return HttpResponse{404, "Not Found", {}, "no update here"};
         }) {}

@@ -82,7 +82,8 @@ std::string UpdateRig::SignedArchive(const std::string& scriptBody, const std::s
   const std::string name = "update" + std::to_string(++archives_);
   const std::string folder = UpdateFolder(name, scriptBody);
   const std::string archive = scratch_.path() + "/" + name + ".zip";
-  ProgramRun packed = RunSign({"pack", folder, secretKey.empty() ? keys_.secret : secretKey, archive});
+  ProgramRun packed =
+      RunSign({"pack", folder, secretKey.empty() ? keys_.secret : secretKey, archive});
   EXPECT_EQ(packed.status, 0) << packed.err;
   return archive;
 }
@@ -173,8 +174,9 @@ int PostNotification(const std::string& name, const std::map<std::string, std::s
   if (next == expected.size()) return ::testing::AssertionSuccess();
   std::string shown;
   for (const Json::Value& line : lines) shown += ToJson(line) + "\n";
-  return ::testing::AssertionFailure() << "missing, in order: " << expected[next]
-                                       << "\ntranscript:\n" << shown;
+  return ::testing::AssertionFailure()
+         << "missing, in order: " << expected[next] << "\ntranscript:\n"
+         << shown;
 }
 
 }  // namespace orv_test

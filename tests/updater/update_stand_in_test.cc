@@ -4,6 +4,7 @@
 // readiness mode, and notifications on a private message bus.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -75,10 +76,10 @@ const char kUnpackFailed[] = "Unzip failed, could not unpack the update.";
 void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
   // The alert's Quit ends the application; the unzip thread's last words
   // come before the run ends.
-  EXPECT_TRUE(InOrder(run.lines, {AlertLine("Error", "Could not unpack the update", "Quit"),
-                                  Line("terminate", true),
-                                  LogLine("DEBUG", std::string("Exit called for: ") + kUnpackFailed),
-                                  Line("exit", 0)}));
+  EXPECT_TRUE(InOrder(
+      run.lines,
+      {AlertLine("Error", "Could not unpack the update", "Quit"), Line("terminate", true),
+       LogLine("DEBUG", std::string("Exit called for: ") + kUnpackFailed), Line("exit", 0)}));
   EXPECT_FALSE(Exists(rig.marker()));
   EXPECT_TRUE(run.With("launch").empty());
   EXPECT_TRUE(run.With("started").empty());
@@ -93,29 +94,30 @@ TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLa
 
   const std::string archive = rig.temporaryFolder() + "/ORVPraxelonUpdater.zip";
   const std::string script = rig.unpackFolder() + "/updaterFolder/orv_silent_install";
-  EXPECT_TRUE(InOrder(run.lines, {
-      Line("main_window", "exitFullScreenModeWithOptions:"),
-      Line("presentation_options", 0),
-      Line("window_level", 0),
-      Line("progress_window", "makeKeyAndOrderFront:"),
-      Line("result", 3),
-      R"({"progress":{"amount":"100%","bar":1.0}})",
-      Line("progress_window", "orderOut:"),
-      Line("nslog", "Update has finished downloading. Showing dialog"),
-      AlertLine("Downloading Update", "Download completed.", "Quit and Install"),
-      Line("nslog", "Processing update"),
-      Line("nslog", "Removing .Updates folder if it exists"),
-      TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 0),
-      Line("nslog", "Unzipping " + archive + " to " + rig.unpackFolder()),
-      TaskLine("/usr/bin/unzip", {"-o", "-q", "-d", rig.unpackFolder(), archive}, 0),
-      Line("nslog", "Task status = 1 (0)"),
-      TaskLine(script, {}, 1),
-      Line("nslog", "Task status = 1 (1)"),
-      Launch(InnerLauncher(rig)),
-      LogLine("DEBUG", "Exit called for: success, done."),
-      Line("terminate", true),
-      Line("exit", 0),
-  }));
+  EXPECT_TRUE(InOrder(
+      run.lines, {
+                     Line("main_window", "exitFullScreenModeWithOptions:"),
+                     Line("presentation_options", 0),
+                     Line("window_level", 0),
+                     Line("progress_window", "makeKeyAndOrderFront:"),
+                     Line("result", 3),
+                     R"({"progress":{"amount":"100%","bar":1.0}})",
+                     Line("progress_window", "orderOut:"),
+                     Line("nslog", "Update has finished downloading. Showing dialog"),
+                     AlertLine("Downloading Update", "Download completed.", "Quit and Install"),
+                     Line("nslog", "Processing update"),
+                     Line("nslog", "Removing .Updates folder if it exists"),
+                     TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 0),
+                     Line("nslog", "Unzipping " + archive + " to " + rig.unpackFolder()),
+                     TaskLine("/usr/bin/unzip", {"-o", "-q", "-d", rig.unpackFolder(), archive}, 0),
+                     Line("nslog", "Task status = 1 (0)"),
+                     TaskLine(script, {}, 1),
+                     Line("nslog", "Task status = 1 (1)"),
+                     Launch(InnerLauncher(rig)),
+                     LogLine("DEBUG", "Exit called for: success, done."),
+                     Line("terminate", true),
+                     Line("exit", 0),
+                 }));
   // Progress climbs to the whole and never past it.
   std::vector<Json::Value> progress = run.With("progress");
   ASSERT_FALSE(progress.empty());
@@ -125,18 +127,19 @@ TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLa
   EXPECT_TRUE(Exists(archive));
   // The launcher started the browser in readiness mode.
   EXPECT_EQ(run.With("started"),
-            std::vector<Json::Value>{ParseJson(
-                R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})")});
+            std::vector<Json::Value>{
+                ParseJson(R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})")});
 }
 
 TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScript) {
   struct Case {
     const char* name;
     std::function<std::string(UpdateRig&)> make;  // answers the archive's path
-    bool checked;  // unpacked, then refused by the publisher check
+    bool checked;                                 // unpacked, then refused by the publisher check
   };
   const Case cases[] = {
-      {"tampered", [](UpdateRig& rig) {
+      {"tampered",
+       [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
          const std::string folder = rig.scratch() + "/tampered";
          EXPECT_EQ(Unzip(archive, folder).status, 0);
@@ -145,38 +148,64 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          const std::string out = rig.scratch() + "/tampered.zip";
          EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "."}).status, 0);
          return out;
-       }, true},
-      {"unsigned", [](UpdateRig& rig) {
+       },
+       true},
+      {"unsigned",
+       [](UpdateRig& rig) {
          const std::string folder = rig.UpdateFolder("unsigned", rig.MarkingScript("exit 0"));
          const std::string out = rig.scratch() + "/unsigned.zip";
          EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "updaterFolder"}).status, 0);
          return out;
-       }, true},
-      {"wrongly signed", [](UpdateRig& rig) {
+       },
+       true},
+      {"wrongly signed",
+       [](UpdateRig& rig) {
          KeyFiles other = MakeKeys(rig.scratch(), "other");
          return rig.SignedArchive(rig.MarkingScript("exit 0"), other.secret);
-       }, true},
-      {"extra file", [](UpdateRig& rig) {
+       },
+       true},
+      {"extra file",
+       [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
          WriteFile(rig.scratch() + "/extra/updaterFolder/extra.txt", "more");
-         EXPECT_EQ(RunZip(rig.scratch() + "/extra", {"-q", archive, "updaterFolder/extra.txt"}).status, 0);
+         EXPECT_EQ(
+             RunZip(rig.scratch() + "/extra", {"-q", archive, "updaterFolder/extra.txt"}).status,
+             0);
          return archive;
-       }, true},
-      {"../ entries", [](UpdateRig& rig) {
+       },
+       true},
+      {"../ entries",
+       [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
          WriteFile(rig.scratch() + "/up/outside.txt", "escaped");
-         EXPECT_EQ(RunZip(rig.scratch() + "/up/inner", {"-q", archive, "../outside.txt"}).status, 0);
+         WriteFile(rig.scratch() + "/up/inner/.keep", "");
+         EXPECT_EQ(RunZip(rig.scratch() + "/up/inner", {"-q", archive, "../outside.txt"}).status,
+                   0);
          return archive;
-       }, true},
-      {"not an archive (unzip status 9)", [](UpdateRig& rig) {
+       },
+       true},
+      {"a link, then a file through it (unzip refuses: status 2)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string links = rig.scratch() + "/links";
+         WriteFile(links + "/with-link/.keep", "");
+         EXPECT_EQ(symlink(rig.folder().c_str(), (links + "/with-link/escape").c_str()), 0);
+         EXPECT_EQ(RunZip(links + "/with-link", {"-q", "-y", archive, "escape"}).status, 0);
+         WriteFile(links + "/with-file/escape/outside.txt", "escaped");
+         EXPECT_EQ(RunZip(links + "/with-file", {"-q", archive, "escape/outside.txt"}).status, 0);
+         return archive;
+       },
+       false},
+      {"not an archive (unzip status 9)",
+       [](UpdateRig& rig) {
          WriteFile(rig.scratch() + "/garbage.zip", "this is no zip file");
          return rig.scratch() + "/garbage.zip";
-       }, false},
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UpdateRig rig;
-    WriteFile(rig.scratch() + "/up/inner/.keep", "");
     rig.Serve(c.make(rig));
     HostRun run = rig.Run(UpdateScenario(rig.Url()));
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -213,10 +242,10 @@ TEST(UpdateStandInTest, UnzipWarningsGoOnToTheScriptWhoseFailureEndsTheUpdate) {
                                       LogLine("DEBUG", "Exit called for: success, done."),
                                       Line("terminate", true)}));
     } else {
-      EXPECT_TRUE(InOrder(run.lines, {AlertLine("Error", "Could not complete the update", "Quit"),
-                                      Line("terminate", true),
-                                      LogLine("DEBUG", "Exit called for: update script execution failed"),
-                                      Line("exit", 0)}));
+      EXPECT_TRUE(InOrder(
+          run.lines,
+          {AlertLine("Error", "Could not complete the update", "Quit"), Line("terminate", true),
+           LogLine("DEBUG", "Exit called for: update script execution failed"), Line("exit", 0)}));
       EXPECT_TRUE(run.With("launch").empty());
     }
   }
@@ -232,21 +261,23 @@ TEST(UpdateStandInTest, ALauncherPathWithoutAProgramIsLoggedAndTheApplicationSti
   EXPECT_EQ(launches[0]["launch"]["path"], InnerLauncher(rig));
   const std::string error = launches[0]["launch"]["error"].asString();
   EXPECT_NE(error.find(InnerLauncher(rig)), std::string::npos) << error;
-  EXPECT_TRUE(InOrder(run.lines, {Line("nslog", error),
-                                  LogLine("DEBUG", "Exit called for: success, done."),
-                                  Line("terminate", true), Line("exit", 0)}));
+  EXPECT_TRUE(
+      InOrder(run.lines, {Line("nslog", error), LogLine("DEBUG", "Exit called for: success, done."),
+                          Line("terminate", true), Line("exit", 0)}));
 }
 
 TEST(UpdateStandInTest, AFailedDownloadIsOnlyLoggedAndTheApplicationGoesOn) {
   UpdateRig rig;
   HostRun run = rig.Run(UpdateScenario(rig.MissingUrl()));
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(InOrder(run.lines, {Line("progress_window", "makeKeyAndOrderFront:"),
-                                  Line("result", 3),
-                                  LogLine("ERROR", "Error downloading update: " + rig.MissingUrl()),
-                                  Line("done", 1), Line("exit", 0)}));
-  EXPECT_TRUE(InOrder(run.lines, {R"({"log":"Got CURL Error on file download: HTTP response code said error","level":"ERROR","logger":"com.orv.sb.FileDownloader"})",
-                                  LogLine("ERROR", "Error downloading update: " + rig.MissingUrl())}));
+  EXPECT_TRUE(
+      InOrder(run.lines, {Line("progress_window", "makeKeyAndOrderFront:"), Line("result", 3),
+                          LogLine("ERROR", "Error downloading update: " + rig.MissingUrl()),
+                          Line("done", 1), Line("exit", 0)}));
+  EXPECT_TRUE(InOrder(
+      run.lines,
+      {R"({"log":"Got CURL Error on file download: HTTP response code said error","level":"ERROR","logger":"com.orv.sb.FileDownloader"})",
+       LogLine("ERROR", "Error downloading update: " + rig.MissingUrl())}));
   EXPECT_TRUE(run.With("alert").empty());
   EXPECT_TRUE(run.With("terminate").empty());
   EXPECT_TRUE(run.With("progress_window", "orderOut:").empty());
@@ -254,12 +285,14 @@ TEST(UpdateStandInTest, AFailedDownloadIsOnlyLoggedAndTheApplicationGoesOn) {
 
 // Runs an updater that waits for notifications and posts |posts| once it
 // listens; the last one is expected to end the application.
-HostRun RunWithNotifications(const UpdateRig& rig,
-                             const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& posts) {
+HostRun RunWithNotifications(
+    const UpdateRig& rig,
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& posts) {
   return rig.Run("{\"do\":\"updater\"}\n{\"do\":\"run\",\"seconds\":30}\n",
                  [&](const Json::Value& line) {
                    if (line != ParseJson(R"({"done":1})")) return;
-                   for (const auto& post : posts) EXPECT_EQ(PostNotification(post.first, post.second), 0);
+                   for (const auto& post : posts)
+                     EXPECT_EQ(PostNotification(post.first, post.second), 0);
                  });
 }
 
@@ -270,10 +303,13 @@ TEST(UpdateStandInTest, OnlyTheEndNotificationsForThisVeryBundleAct) {
     std::function<std::string(const UpdateRig&)> expected;  // the line that shows the action
   };
   const Case cases[] = {
-      {"ORV_TESSARY_UPDATE_COMPLETE", {}, [](const UpdateRig& rig) {
+      {"ORV_TESSARY_UPDATE_COMPLETE",
+       {},
+       [](const UpdateRig& rig) {
          return Launch(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness");
        }},
-      {"ORV_TESSARY_UPDATE_FAILED", {{"terminationReason", "disk 100% full %@"}},
+      {"ORV_TESSARY_UPDATE_FAILED",
+       {{"terminationReason", "disk 100% full %@"}},
        [](const UpdateRig&) {
          return AlertLine("Error", "Update failed because disk 100% full %@", "Quit");
        }},
@@ -290,22 +326,24 @@ TEST(UpdateStandInTest, OnlyTheEndNotificationsForThisVeryBundleAct) {
     std::map<std::string, std::string> thisBundle = c.extra, otherBundle = c.extra;
     thisBundle["ORVTessary_app_path"] = rig.bundle();
     otherBundle["ORVTessary_app_path"] = offByOne;
-    HostRun run = RunWithNotifications(rig, {{c.name, otherBundle},
-                                             {"ORV_TESSARY_STARTING_UPDATE", {{"ORVTessary_app_path", rig.bundle()}}},
-                                             {c.name, thisBundle}});
+    HostRun run = RunWithNotifications(
+        rig, {{c.name, otherBundle},
+              {"ORV_TESSARY_STARTING_UPDATE", {{"ORVTessary_app_path", rig.bundle()}}},
+              {c.name, thisBundle}});
     EXPECT_EQ(run.status, 0) << run.errors;
     std::vector<Json::Value> notifications = run.With("notification");
     ASSERT_EQ(notifications.size(), 3u);
     // The first two change nothing: the third is the one that acts.
-    EXPECT_TRUE(InOrder(run.lines, {ToJson(notifications[2]), c.expected(rig), Line("terminate", true),
-                                    Line("exit", 0)}));
+    EXPECT_TRUE(InOrder(run.lines, {ToJson(notifications[2]), c.expected(rig),
+                                    Line("terminate", true), Line("exit", 0)}));
     for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
       if (run.lines[i] == notifications[2]) break;
       EXPECT_FALSE(run.lines[i].isMember("launch") || run.lines[i].isMember("alert"))
           << ToJson(run.lines[i]);
     }
     EXPECT_FALSE(Exists(rig.unpackFolder() + "/updaterFolder"));
-    EXPECT_EQ(run.With("beside_launcher").size(), c.name == std::string("ORV_TESSARY_UPDATE_COMPLETE") ? 1u : 0u);
+    EXPECT_EQ(run.With("beside_launcher").size(),
+              c.name == std::string("ORV_TESSARY_UPDATE_COMPLETE") ? 1u : 0u);
   }
 }
 
@@ -321,9 +359,10 @@ TEST(UpdateStandInTest, DownloadsGoThroughTheProxyThatTheConfigurationNames) {
     return ToJson(command) + "\n";
   };
   // Nothing listens at port 1, so the download fails only when it goes there.
-  HostRun run = rig.Run(download() +
-                        R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://127.0.0.1:1\"}}"})" +
-                        "\n" + download());
+  HostRun run =
+      rig.Run(download() +
+              R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://127.0.0.1:1\"}}"})" +
+              "\n" + download());
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(InOrder(run.lines, {Line("result", true), Line("done", 1), Line("result", true),
                                   Line("done", 2), Line("result", false), Line("done", 3)}));
@@ -336,7 +375,9 @@ TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
   UpdateRig rig;
   WriteFile(rig.scratch() + "/bad.pub", "not a key\n");
   std::string out, err;
-  EXPECT_EQ(RunProgram(StandInPath(), {"--publisher-key", rig.scratch() + "/bad.pub", "-"}, &out, &err), 2);
+  EXPECT_EQ(
+      RunProgram(StandInPath(), {"--publisher-key", rig.scratch() + "/bad.pub", "-"}, &out, &err),
+      2);
   EXPECT_EQ(out, "");
   EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
 }

@@ -4,13 +4,15 @@ namespace orv_test {
 
 TestApplication::TestApplication() {
   const NSRect frame{{0, 0}, {400, 300}};
-  main_window_ = (new NSWindow())->initWithContentRect(frame, NSWindowStyleMaskTitled,
-                                                       NSBackingStoreBuffered, false);
+  main_window_ =
+      (new NSWindow())
+          ->initWithContentRect(frame, NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
   main_window_->contentView()->enterFullScreenModeWithOptions(nullptr);
   main_window_->setLevel(NSScreenSaverWindowLevel);
   setPresentationOptions(NSApplicationPresentationHideDock | NSApplicationPresentationHideMenuBar);
-  progress_window_ = (new NSWindow())->initWithContentRect(frame, NSWindowStyleMaskTitled,
-                                                           NSBackingStoreBuffered, false);
+  progress_window_ =
+      (new NSWindow())
+          ->initWithContentRect(frame, NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
   amount_ = new NSTextField();
   bar_ = new NSProgressIndicator();
   bar_->setMaxValue(1);

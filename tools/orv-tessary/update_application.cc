@@ -92,8 +92,7 @@ class StandInApplication : public NSApplication, public ORVDownloadProgressAppli
 };
 
 // Lives as long as the process, as the application object does.
-const bool installed =
-    (NSApplication::setSharedApplication(new StandInApplication()), true);
+const bool installed = (NSApplication::setSharedApplication(new StandInApplication()), true);
 
 }  // namespace
 }  // namespace stand_in
