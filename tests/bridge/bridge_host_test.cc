@@ -372,6 +372,10 @@ TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
 }
 
 TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
+  HostOptions options;
+  // The shared tree is converted up to the bound of 10^6 elements: seconds
+  // under the sanitizers, more than the host's default under load.
+  options.args = {"--timeout", "300"};
   HostRun run = RunHost(Scenario({
       RecordingBrowser(),
       Eval(1, "main", "var big = []; big[2147483646] = 1; var huge = []; huge[4294967294] = 1;"
@@ -388,7 +392,7 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
                       " JSON.stringify = function(list) { return String(list.length); };"
                       " received = []; ORV_native.addReadinessTests('[]');"
                       " JSON.parse = parse; JSON.stringify = stringify;"
-                      " [received, big.length, big[2147483646]]")}));
+                      " [received, big.length, big[2147483646]]")}), options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 3u);

@@ -165,9 +165,10 @@ class Reader {
           break;
         }
         case VTYPE_LIST: {
-          CefRefPtr<CefListValue> nested = CefListValue::Create();
-          if (!List(nested, depth + 1)) return false;
-          list->SetList(i, nested);
+          // Stored empty, then filled through the entry: storing a filled
+          // list would copy it once per level it is nested in.
+          list->SetList(i, CefListValue::Create());
+          if (!List(list->GetList(i), depth + 1)) return false;
           break;
         }
         default:
