@@ -13,6 +13,7 @@
 
 #include "compat/json/json_compat.h"
 #include "shared/platform_info.h"
+#include "shared/scoped_fd.h"
 #include "shared/string_util.h"
 
 namespace fs = boost::filesystem;
@@ -43,30 +44,6 @@ std::string ProbeFileName() {
 // Saved result files are small; a bigger one is skipped unread so that no
 // call reads (and holds) an arbitrarily large file.
 const off_t kMaxSavedFileBytes = 16 * 1024 * 1024;
-
-// An open file descriptor, closed when it goes out of scope.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-  void reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
 
 // The folder at |path| opened for use as a folder; -1 when none is there.
 // With |follow_link| false a symbolic link at |path| does not count, so the

@@ -11,25 +11,12 @@
 #include <cstring>
 #include <vector>
 
+#include "shared/scoped_fd.h"
+
 namespace orv {
 namespace {
 
 constexpr int kMaxDepth = 64;
-
-// Owns one file descriptor.
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string ErrnoText() { return std::strerror(errno); }
 
