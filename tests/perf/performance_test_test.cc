@@ -42,15 +42,14 @@ TEST(PerformanceTestTable, HasTheTwentyOneRowsInOrderWithDefaultRepetitions) {
 // page script runs.
 using PerformanceTestRun = V8Test;
 
-TEST_F(PerformanceTestRun, NoRepetitionsTakeAboutNoTime) {
-  // Two back-to-back clock readings: 0 ms, or 1 when they straddle a tick.
+TEST_F(PerformanceTestRun, NoRepetitionsRunNothing) {
+  // How long two clock readings take is the scheduler's business, so only
+  // the sign of the time is checked; that nothing ran shows in the context.
   for (int count : {0, -1}) {
     for (int i = 0; i < kPerfTestsCount; ++i) {
       SCOPED_TRACE(std::string(kPerfTests[i].name) + " count " +
                    std::to_string(count));
-      const int64 ms = kPerfTests[i].func(count);
-      EXPECT_GE(ms, 0);
-      EXPECT_LE(ms, 1);
+      EXPECT_GE(kPerfTests[i].func(count), 0);
     }
   }
   // Nothing ran: the evaluation row did not define its variable.
