@@ -6,12 +6,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace cef_internal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A frame's length before its payload: 4 bytes, little-endian.
+const size_t kLengthSize = 4;
 
 // Milliseconds left before |deadline|; -1 when there is no deadline.
 int RemainingMs(bool has_deadline, Clock::time_point deadline) {
@@ -73,10 +77,26 @@ bool IpcChannel::Send(const std::string& frame) {
 
 bool IpcChannel::AppendFrame(const std::string& frame, std::string* data) {
   if (frame.size() > kMaxFrameSize) return false;
-  const uint32_t size = static_cast<uint32_t>(frame.size());
-  for (int shift = 0; shift < 32; shift += 8)
-    data->push_back(static_cast<char>((size >> shift) & 0xff));
+  const size_t payload_start = BeginFrame(data);
   *data += frame;
+  return EndFrame(payload_start, kMaxFrameSize, data);
+}
+
+size_t IpcChannel::BeginFrame(std::string* data) {
+  data->append(kLengthSize, '\0');
+  return data->size();
+}
+
+bool IpcChannel::EndFrame(size_t payload_start, size_t max_size,
+                          std::string* data) {
+  const size_t size = data->size() - payload_start;
+  if (size > std::min(max_size, kMaxFrameSize)) {
+    data->resize(payload_start - kLengthSize);
+    return false;
+  }
+  for (size_t k = 0; k < kLengthSize; ++k)
+    (*data)[payload_start - kLengthSize + k] =
+        static_cast<char>((size >> (8 * k)) & 0xff);
   return true;
 }
 

@@ -41,6 +41,12 @@ class IpcChannel {
   // so that several frames can go out in one SendFrames. False, with |data|
   // unchanged, when |frame| is larger than kMaxFrameSize.
   static bool AppendFrame(const std::string& frame, std::string* data);
+  // The same for a payload encoded in place at the end of |data|: BeginFrame
+  // appends room for the length and returns where the payload starts;
+  // EndFrame fills in the length, or takes the frame back out and returns
+  // false when its payload is larger than |max_size| (at most kMaxFrameSize).
+  static size_t BeginFrame(std::string* data);
+  static bool EndFrame(size_t payload_start, size_t max_size, std::string* data);
   // Writes |data|, frames made by AppendFrame, whole in one go. False when
   // the peer is gone; never raises SIGPIPE.
   bool SendFrames(const std::string& data);

@@ -212,28 +212,27 @@ bool EncodeIpcMessage(const IpcMessage& message, std::string* frame) {
 
 void EncodeIpcLogLine(const std::string& severity, const std::string& message,
                       std::string* frame) {
-  frame->clear();
   frame->push_back(static_cast<char>(IpcType::kLog));
   PutU32(2, frame);
   for (const std::string* text : {&severity, &message}) {
-    const bool ascii = std::all_of(text->begin(), text->end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x80;
-    });
-    if (!ascii) {
-      const std::u16string units = UTF8ToUTF16(text->data(), text->size());
+    const char* const bytes = text->data();
+    const size_t count = text->size();
+    unsigned char high_bits = 0;  // one pass without branches
+    for (size_t k = 0; k < count; ++k)
+      high_bits |= static_cast<unsigned char>(bytes[k]);
+    if (high_bits >= 0x80) {
+      const std::u16string units = UTF8ToUTF16(bytes, count);
       PutString(units.data(), units.size(), frame);
       continue;
     }
-    // Most lines are ASCII: each byte is its own UTF-16 unit.
+    // Most lines are ASCII: each byte is its own UTF-16 unit, whose high
+    // byte the resize has already zeroed.
     frame->push_back(static_cast<char>(VTYPE_STRING));
-    PutU32(static_cast<uint32_t>(text->size()), frame);
+    PutU32(static_cast<uint32_t>(count), frame);
     const size_t at = frame->size();
-    frame->resize(at + 2 * text->size());
-    char* bytes = &(*frame)[at];
-    for (size_t k = 0; k < text->size(); ++k) {
-      bytes[2 * k] = (*text)[k];
-      bytes[2 * k + 1] = 0;
-    }
+    frame->resize(at + 2 * count);
+    char* const units = &(*frame)[at];
+    for (size_t k = 0; k < count; ++k) units[2 * k] = bytes[k];
   }
 }
 

@@ -52,9 +52,9 @@ IpcMessage MakeIpcMessage(IpcType type);
 // wire format allows; |frame| is then unspecified.
 bool EncodeIpcMessage(const IpcMessage& message, std::string* frame);
 
-// Encodes the kLog message (severity, message) into |frame| as
-// EncodeIpcMessage would, without building its field list: the renderer
-// writes one for every line of its log.
+// Appends the kLog message (severity, message) to |frame| as
+// EncodeIpcMessage would encode it, without building its field list: the
+// renderer writes one for every line of its log.
 void EncodeIpcLogLine(const std::string& severity, const std::string& message,
                       std::string* frame);
 

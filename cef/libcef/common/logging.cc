@@ -51,12 +51,15 @@ const char* BaseName(const char* file) {
   return slash ? slash + 1 : file;
 }
 
-// "INFO", "ERROR", ... or "VERBOSE2" for VLOG(2).
-std::string SeverityName(LogSeverity severity) {
+// Appends "INFO", "ERROR", ... or "VERBOSE2" for VLOG(2).
+void AppendSeverityName(LogSeverity severity, std::string* out) {
   static const char* const kNames[] = {"INFO", "WARNING", "ERROR", "FATAL"};
-  if (severity < 0) return "VERBOSE" + std::to_string(-severity);
-  if (severity < LOG_NUM_SEVERITIES) return kNames[severity];
-  return "UNKNOWN";
+  if (severity < 0) {
+    *out += "VERBOSE";
+    *out += std::to_string(-severity);
+  } else {
+    *out += severity < LOG_NUM_SEVERITIES ? kNames[severity] : "UNKNOWN";
+  }
 }
 
 // The process id for line headers, asked of the kernel once per process (a
@@ -78,28 +81,68 @@ pid_t ProcessId() {
   return pid;
 }
 
-// Chromium's line header: [pid:tid:MMDD/HHMMSS.mmm:SEVERITY:file(line)]
-std::string Header(LogSeverity severity, const char* file, int line) {
+// The local time of |seconds|, worked out once per second on each thread:
+// localtime_r takes the time zone's lock and computes the calendar anew.
+const tm& LocalTime(time_t seconds) {
+  thread_local time_t cached_seconds = -1;
+  thread_local tm local;
+  if (seconds != cached_seconds) {
+    localtime_r(&seconds, &local);
+    cached_seconds = seconds;
+  }
+  return local;
+}
+
+// Writes |value| in decimal, zero-padded to at least |width| digits, at
+// |out|; returns the position behind it. printf's parsing of its format
+// would cost more than the rest of a short line.
+char* PutDecimal(unsigned long value, int width, char* out) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count < width) digits[count++] = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// Appends Chromium's line header: [pid:tid:MMDD/HHMMSS.mmm:SEVERITY:file(line)]
+void AppendHeader(LogSeverity severity, const char* file, int line,
+                  std::string* out) {
   timeval now;
   gettimeofday(&now, nullptr);
-  tm local;
-  localtime_r(&now.tv_sec, &local);
-  // One formatting call for the fixed-size part: a line's header costs as
-  // much as its message otherwise.
-  char prefix[96];
-  std::snprintf(prefix, sizeof(prefix), "[%d:%lu:%02d%02d/%02d%02d%02d.%03d:%s:",
-                static_cast<int>(ProcessId()),
-                static_cast<unsigned long>(pthread_self()) & 0xffffffffUL,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, static_cast<int>(now.tv_usec / 1000),
-                SeverityName(severity).c_str());
-  std::string header = prefix;
-  header += file;
-  header += '(';
-  header += std::to_string(line);
-  header += ")] ";
-  return header;
+  const tm& local = LocalTime(now.tv_sec);
+  char fixed[64];  // 10 digits of pid, 10 of tid, 18 of time, punctuation
+  char* end = fixed;
+  *end++ = '[';
+  end = PutDecimal(static_cast<unsigned long>(ProcessId()), 1, end);
+  *end++ = ':';
+  end = PutDecimal(static_cast<unsigned long>(pthread_self()) & 0xffffffffUL,
+                   1, end);
+  *end++ = ':';
+  end = PutDecimal(local.tm_mon + 1, 2, end);
+  end = PutDecimal(local.tm_mday, 2, end);
+  *end++ = '/';
+  end = PutDecimal(local.tm_hour, 2, end);
+  end = PutDecimal(local.tm_min, 2, end);
+  end = PutDecimal(local.tm_sec, 2, end);
+  *end++ = '.';
+  end = PutDecimal(now.tv_usec / 1000, 3, end);
+  *end++ = ':';
+  out->append(fixed, end - fixed);
+  AppendSeverityName(severity, out);
+  *out += ':';
+  *out += file;
+  *out += '(';
+  *out += std::to_string(line);
+  *out += ")] ";
 }
+
+// Room for a header with a file name of usual length: the line is built in
+// one allocation.
+const size_t kHeaderReserve = 128;
 
 }  // namespace
 
@@ -112,9 +155,12 @@ LogMessage::LogMessage(const char* file, int line, LogSeverity severity)
 
 LogMessage::~LogMessage() {
   if (!ShouldCreateLogMessage(severity_)) return;
-  std::string message = stream_.str();
-  std::string text = Header(severity_, file_, line_) + message + "\n";
-  cef_internal::CapturedLogLine captured{severity_, file_, line_, message};
+  const std::string message = stream_.str();
+  std::string text;
+  text.reserve(kHeaderReserve + message.size());
+  AppendHeader(severity_, file_, line_, &text);
+  text += message;
+  text += '\n';
 
   auto& state = cef_internal::LogState::Get();
   cef_internal::LogSink sink;
@@ -123,8 +169,12 @@ LogMessage::~LogMessage() {
     FILE* out = state.file ? state.file : stderr;
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
-    for (auto* capture : state.captures)
-      cef_internal::LogState::Capture(capture, captured);
+    if (!state.captures.empty()) {
+      const cef_internal::CapturedLogLine captured{severity_, file_, line_,
+                                                   message};
+      for (auto* capture : state.captures)
+        cef_internal::LogState::Capture(capture, captured);
+    }
     sink = state.sink;
   }
   if (sink) sink(severity_, file_, line_, message);

@@ -7,13 +7,17 @@ namespace cef_internal {
 bool ChannelWriter::AppendLocked(IpcType type, const std::string& frame) {
   if (frame.size() > max_frame_size_ ||
       !IpcChannel::AppendFrame(frame, &waiting_)) {
-    std::fprintf(stderr,
-                 "renderer: a message (type %d) of %zu bytes is over the channel's cap of "
-                 "%zu bytes and was dropped\n",
-                 static_cast<int>(type), frame.size(), max_frame_size_);
+    ReportDropped(type, frame.size());
     return false;
   }
   return true;
+}
+
+void ChannelWriter::ReportDropped(IpcType type, size_t size) const {
+  std::fprintf(stderr,
+               "renderer: a message (type %d) of %zu bytes is over the channel's cap of "
+               "%zu bytes and was dropped\n",
+               static_cast<int>(type), size, max_frame_size_);
 }
 
 bool ChannelWriter::FlushLocked() {
@@ -39,10 +43,13 @@ bool ChannelWriter::Post(const IpcMessage& message) {
 
 void ChannelWriter::PostLogLine(const std::string& severity,
                                 const std::string& message) {
-  std::string frame;
-  EncodeIpcLogLine(severity, message, &frame);
   std::lock_guard<std::mutex> lock(mutex_);
-  AppendLocked(IpcType::kLog, frame);
+  // Encoded in place behind the waiting frames: a line is not copied again.
+  const size_t payload_start = IpcChannel::BeginFrame(&waiting_);
+  EncodeIpcLogLine(severity, message, &waiting_);
+  const size_t size = waiting_.size() - payload_start;
+  if (!IpcChannel::EndFrame(payload_start, max_frame_size_, &waiting_))
+    ReportDropped(IpcType::kLog, size);
   if (waiting_.size() > kMaxWaitingBytes) FlushLocked();
 }
 

@@ -40,6 +40,8 @@ class ChannelWriter {
   // Appends |frame|, a message of |type|, to waiting_; false, after saying
   // why on stderr, when it cannot go on the channel.
   bool AppendLocked(IpcType type, const std::string& frame);
+  // Says on stderr that a message of |type| and |size| bytes was dropped.
+  void ReportDropped(IpcType type, size_t size) const;
   bool FlushLocked();
 
   IpcChannel* const channel_;
