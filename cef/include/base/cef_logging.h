@@ -50,13 +50,13 @@ class LogMessage {
   LogMessage(const LogMessage&) = delete;
   LogMessage& operator=(const LogMessage&) = delete;
 
-  std::ostream& stream() { return stream_; }
+  std::ostream& stream() { return *stream_; }
 
  private:
   const char* file_;
   int line_;
   LogSeverity severity_;
-  std::ostringstream stream_;
+  std::ostringstream* stream_;  // a reused one, in a fresh stream's state
 };
 
 // Turns "stream << ..." into a void expression for the ?: in LAZY_STREAM.

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <locale>
 #include <mutex>
+#include <sstream>
 
 #include "libcef/common/logging_internal.h"
 
@@ -22,6 +24,9 @@ struct LogState {
   FILE* file = nullptr;  // null: stderr
   LogSink sink;
   std::vector<ScopedLogCapture*> captures;
+  // Streams of written lines, kept for the next ones: a new stream looks up
+  // its locale's facets, which costs as much as formatting a short line.
+  std::vector<std::ostringstream*> spare_streams;
 
   static LogState& Get() {
     // Never destroyed: lines may be logged during static destruction.
@@ -140,6 +145,44 @@ void AppendHeader(LogSeverity severity, const char* file, int line,
   *out += ")] ";
 }
 
+// A stream whose line was longer than this is freed rather than kept, so
+// that a long line's buffer is not held; so are streams beyond the count.
+const size_t kMaxSpareStreamText = 4096;
+const size_t kMaxSpareStreams = 16;
+
+std::ostringstream* TakeStream() {
+  auto& state = cef_internal::LogState::Get();
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.spare_streams.empty()) {
+      std::ostringstream* stream = state.spare_streams.back();
+      state.spare_streams.pop_back();
+      return stream;
+    }
+  }
+  return new std::ostringstream;
+}
+
+// Keeps |stream|, whose text was |text_size| bytes, for a later line in the
+// state of a new one: empty, good, default format and the global locale.
+void GiveBackStream(std::ostringstream* stream, size_t text_size) {
+  if (text_size <= kMaxSpareStreamText && stream->getloc() == std::locale()) {
+    stream->str(std::string());  // keeps the buffer's capacity
+    stream->clear();
+    stream->flags(std::ios_base::skipws | std::ios_base::dec);
+    stream->width(0);
+    stream->precision(6);
+    stream->fill(' ');
+    auto& state = cef_internal::LogState::Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.spare_streams.size() < kMaxSpareStreams) {
+      state.spare_streams.push_back(stream);
+      return;
+    }
+  }
+  delete stream;
+}
+
 // Room for a header with a file name of usual length: the line is built in
 // one allocation.
 const size_t kHeaderReserve = 128;
@@ -151,11 +194,15 @@ int GetMinLogLevel() { return g_min_log_level.load(); }
 void SetMinLogLevel(int level) { g_min_log_level.store(level); }
 
 LogMessage::LogMessage(const char* file, int line, LogSeverity severity)
-    : file_(BaseName(file)), line_(line), severity_(severity) {}
+    : file_(BaseName(file)),
+      line_(line),
+      severity_(severity),
+      stream_(TakeStream()) {}
 
 LogMessage::~LogMessage() {
+  const std::string message = stream_->str();
+  GiveBackStream(stream_, message.size());
   if (!ShouldCreateLogMessage(severity_)) return;
-  const std::string message = stream_.str();
   std::string text;
   text.reserve(kHeaderReserve + message.size());
   AppendHeader(severity_, file_, line_, &text);
