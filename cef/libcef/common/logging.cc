@@ -43,6 +43,16 @@ struct LogState {
   }
 };
 
+void AppendSeverityName(int severity, std::string* out) {
+  static const char* const kNames[] = {"INFO", "WARNING", "ERROR", "FATAL"};
+  if (severity < 0) {
+    *out += "VERBOSE";
+    *out += std::to_string(-severity);
+  } else {
+    *out += severity < cef::logging::LOG_NUM_SEVERITIES ? kNames[severity] : "UNKNOWN";
+  }
+}
+
 }  // namespace cef_internal
 
 namespace cef {
@@ -54,17 +64,6 @@ std::atomic<int> g_min_log_level{LOG_INFO};
 const char* BaseName(const char* file) {
   const char* slash = std::strrchr(file, '/');
   return slash ? slash + 1 : file;
-}
-
-// Appends "INFO", "ERROR", ... or "VERBOSE2" for VLOG(2).
-void AppendSeverityName(LogSeverity severity, std::string* out) {
-  static const char* const kNames[] = {"INFO", "WARNING", "ERROR", "FATAL"};
-  if (severity < 0) {
-    *out += "VERBOSE";
-    *out += std::to_string(-severity);
-  } else {
-    *out += severity < LOG_NUM_SEVERITIES ? kNames[severity] : "UNKNOWN";
-  }
 }
 
 // The process id for line headers, asked of the kernel once per process (a
@@ -137,7 +136,7 @@ void AppendHeader(LogSeverity severity, const char* file, int line,
   end = PutDecimal(now.tv_usec / 1000, 3, end);
   *end++ = ':';
   out->append(fixed, end - fixed);
-  AppendSeverityName(severity, out);
+  cef_internal::AppendSeverityName(severity, out);
   *out += ':';
   *out += file;
   *out += '(';

@@ -19,6 +19,10 @@ namespace cef_internal {
 // opened; lines then go to stderr.
 bool InitLoggingFromCommandLine(int argc, const char* const* argv);
 
+// Appends a severity's name as line headers show it: "INFO", "WARNING",
+// "ERROR", "FATAL", "VERBOSE2" for VLOG(2), "UNKNOWN" past FATAL.
+void AppendSeverityName(int severity, std::string* out);
+
 // Receives every written line: its severity, the source file's last path
 // component, the line number and the message without the line header.
 // Called on the logging thread, outside the logging lock, so a sink may log.

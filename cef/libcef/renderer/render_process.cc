@@ -15,14 +15,6 @@ namespace {
 // The main frame's name on the channel; sub-frames have non-empty names.
 const char kMainFrameName[] = "";
 
-// CEF's names for log severities: "INFO", ..., "VERBOSE2" for VLOG(2).
-std::string SeverityName(int severity) {
-  static const char* const kNames[] = {"INFO", "WARNING", "ERROR", "FATAL"};
-  if (severity < 0) return "VERBOSE" + std::to_string(-severity);
-  if (severity < cef::logging::LOG_NUM_SEVERITIES) return kNames[severity];
-  return "UNKNOWN";
-}
-
 // Fills |result| (a kEvalResult) with JSON.stringify(value) as the context's
 // own JSON object computes it: the text in field 0, left null for values JSON
 // cannot show (undefined, functions), or the exception in field 1 when
@@ -66,7 +58,9 @@ int RenderProcess::Run(const char* argv0) {
   });
   SetLogSink([this](int severity, const char* /*file*/, int /*line*/,
                     const std::string& message) {
-    writer_.PostLogLine(SeverityName(severity), message);
+    std::string name;
+    AppendSeverityName(severity, &name);
+    writer_.PostLogLine(name, message);
   });
 
   int exit_code = 0;
