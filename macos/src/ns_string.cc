@@ -61,21 +61,21 @@ NSString* NSString::stringWithUTF8Bytes(const void* bytes, NSUInteger length) {
 namespace {
 
 // One printf conversion of a single argument, with its flags and length.
-std::string FormatOne(const std::string& spec, char conversion,
+std::string FormatOne(const std::string& directive, char conversion,
                       const NSString::FormatArgument* argument) {
   using Kind = NSString::FormatArgument::Kind;
   char buffer[512];
-  std::string c_spec;
-  for (char ch : spec) {
-    if (ch != 'l' && ch != 'h' && ch != 'q' && ch != 'z' && ch != 'j') c_spec += ch;
+  std::string c_directive;
+  for (char ch : directive) {
+    if (ch != 'l' && ch != 'h' && ch != 'q' && ch != 'z' && ch != 'j') c_directive += ch;
   }
   switch (conversion) {
     case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
       long long value = argument && argument->kind == Kind::kInteger ? argument->integer : 0;
-      c_spec.back() = conversion;
-      c_spec.insert(c_spec.size() - 1, "ll");
+      c_directive.back() = conversion;
+      c_directive.insert(c_directive.size() - 1, "ll");
       if (conversion == 'c') return std::string(1, static_cast<char>(value));
-      std::snprintf(buffer, sizeof(buffer), c_spec.c_str(), value);
+      std::snprintf(buffer, sizeof(buffer), c_directive.c_str(), value);
       return buffer;
     }
     case 'f': case 'g': case 'e': case 'F': case 'G': case 'E': {
@@ -83,7 +83,7 @@ std::string FormatOne(const std::string& spec, char conversion,
                      : argument->kind == Kind::kReal ? argument->real
                      : argument->kind == Kind::kInteger ? static_cast<double>(argument->integer)
                                                         : 0;
-      std::snprintf(buffer, sizeof(buffer), c_spec.c_str(), value);
+      std::snprintf(buffer, sizeof(buffer), c_directive.c_str(), value);
       return buffer;
     }
     case 's':
@@ -95,7 +95,7 @@ std::string FormatOne(const std::string& spec, char conversion,
       if (argument->kind == Kind::kText) return argument->text;
       return "(null)";
   }
-  return spec;
+  return directive;
 }
 
 }  // namespace

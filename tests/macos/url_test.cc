@@ -1,4 +1,4 @@
-// Foundation's URL parsing: which texts make a URL, and the parts it shows.
+// Foundation's URL parsing: which texts make a URL, and the components it shows.
 #include <gtest/gtest.h>
 
 #include <string>

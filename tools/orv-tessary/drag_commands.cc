@@ -96,16 +96,16 @@ const bool drag_observer_installed = (NSWindow::setDragObserver(EmitDragImage), 
 // Drag data as a page hands it out (read-only), from
 // {"link_url","link_title","fragment_text","file_name","file_contents" or
 // "file_contents_base64"}.
-CefRefPtr<CefDragData> DragDataOf(const Json::Value& spec) {
-  if (!spec.isObject()) throw Malformed("\"data\" must be an object");
+CefRefPtr<CefDragData> DragDataOf(const Json::Value& fields) {
+  if (!fields.isObject()) throw Malformed("\"data\" must be an object");
   cef_internal::DropData data;
-  data.link_url = Text(spec, "link_url", "");
-  data.link_title = Text(spec, "link_title", "");
-  data.fragment_text = Text(spec, "fragment_text", "");
-  data.file_name = Text(spec, "file_name", "");
-  data.file_contents = Text(spec, "file_contents", "");
-  if (spec.isMember("file_contents_base64") &&
-      !Base64Decode(Text(spec, "file_contents_base64", ""), &data.file_contents))
+  data.link_url = Text(fields, "link_url", "");
+  data.link_title = Text(fields, "link_title", "");
+  data.fragment_text = Text(fields, "fragment_text", "");
+  data.file_name = Text(fields, "file_name", "");
+  data.file_contents = Text(fields, "file_contents", "");
+  if (fields.isMember("file_contents_base64") &&
+      !Base64Decode(Text(fields, "file_contents_base64", ""), &data.file_contents))
     throw Malformed("\"file_contents_base64\" is not base64");
   return new cef_internal::CefDragDataImpl(data, true);
 }
@@ -172,19 +172,19 @@ void EndDrag(const Json::Value& command) {
 // "drag" (a drag that came back), or a new pasteboard with
 // NSStringPboardType for "string" and NSFilenamesPboardType for "filenames".
 // The caller releases what it gets.
-NSPasteboard* DropPasteboardOf(const Json::Value& spec) {
-  if (spec.isString() && spec.asString() == "drag") return NSRetain(DragPasteboard());
-  if (!spec.isObject()) throw Malformed("\"pasteboard\" must be \"drag\" or an object");
+NSPasteboard* DropPasteboardOf(const Json::Value& fields) {
+  if (fields.isString() && fields.asString() == "drag") return NSRetain(DragPasteboard());
+  if (!fields.isObject()) throw Malformed("\"pasteboard\" must be \"drag\" or an object");
   NSPasteboard* pasteboard = NSRetain(NSPasteboard::pasteboardWithUniqueName());
   pasteboard->releaseGlobally();
   std::vector<std::string> types;
-  if (spec.isMember("string")) types.push_back(NSStringPboardType);
-  if (spec.isMember("filenames")) types.push_back(NSFilenamesPboardType);
+  if (fields.isMember("string")) types.push_back(NSStringPboardType);
+  if (fields.isMember("filenames")) types.push_back(NSFilenamesPboardType);
   pasteboard->declareTypes(NSArray::arrayWithStrings(types), nullptr);
-  if (spec.isMember("string"))
-    pasteboard->setString(NSStr(Text(spec, "string", "")), NSStr(NSStringPboardType));
-  if (spec.isMember("filenames"))
-    pasteboard->setPropertyList(PlistOf(spec["filenames"]), NSStr(NSFilenamesPboardType));
+  if (fields.isMember("string"))
+    pasteboard->setString(NSStr(Text(fields, "string", "")), NSStr(NSStringPboardType));
+  if (fields.isMember("filenames"))
+    pasteboard->setPropertyList(PlistOf(fields["filenames"]), NSStr(NSFilenamesPboardType));
   return pasteboard;
 }
 

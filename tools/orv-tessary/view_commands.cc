@@ -22,12 +22,12 @@ void SetRendererFields(const Json::Value& command, client::OsrRenderer* renderer
   renderer->SetPopupRects(shown, requested);
 }
 
-void PutIntoWindow(ViewScene& scene, const Json::Value& spec) {
+void PutIntoWindow(ViewScene& scene, const Json::Value& fields) {
   NSRelease(scene.window);
   scene.window = nullptr;
   scene.view->removeFromSuperview();
-  if (spec.isNull()) return;
-  scene.window = ViewScene::MakeWindow(spec, scene.view->frame());
+  if (fields.isNull()) return;
+  scene.window = ViewScene::MakeWindow(fields, scene.view->frame());
   scene.window->contentView()->addSubview(scene.view);
 }
 

@@ -70,16 +70,16 @@ BrowserOpenGLView* ViewScene::RequireView() const {
   return view;
 }
 
-NSWindow* ViewScene::MakeWindow(const Json::Value& spec, NSRect content) {
-  if (!spec.isObject()) throw Malformed("\"window\" must be an object or null");
-  double scale = Number(spec, "scale", 1);
+NSWindow* ViewScene::MakeWindow(const Json::Value& fields, NSRect content) {
+  if (!fields.isObject()) throw Malformed("\"window\" must be an object or null");
+  double scale = Number(fields, "scale", 1);
   if (!(scale > 0)) throw Malformed("the window's \"scale\" must be above 0");
-  content.origin = spec.isMember("origin") ? PointOf(spec["origin"], "the window's \"origin\"")
+  content.origin = fields.isMember("origin") ? PointOf(fields["origin"], "the window's \"origin\"")
                                            : NSPoint{};
   NSWindow* window = (new NSWindow())->initWithContentRect(content, NSWindowStyleMaskTitled,
                                                            NSBackingStoreBuffered, false);
   window->setBackingScaleFactor(scale);
-  window->setWindowNumber(spec.isMember("number") ? IntOf(spec["number"], "the window's \"number\"")
+  window->setWindowNumber(fields.isMember("number") ? IntOf(fields["number"], "the window's \"number\"")
                                                   : 1);
   return window;
 }

@@ -54,8 +54,8 @@ struct ViewScene {
   static ViewScene& Get();
   // The view; throws Malformed when no "view" command has made one.
   BrowserOpenGLView* RequireView() const;
-  // Makes a window from {"scale","origin","number"} of `spec` for `content`.
-  static NSWindow* MakeWindow(const Json::Value& spec, NSRect content);
+  // Makes a window from {"scale","origin","number"} of `fields` for `content`.
+  static NSWindow* MakeWindow(const Json::Value& fields, NSRect content);
   // Detaches and releases the view, then lets go of what it pointed to.
   void Clear();
 };

@@ -1,6 +1,6 @@
 // The autoresizing rule that views and layers share (their masks have the
 // same bits): when a container's size changes, each axis's difference goes
-// to the parts flagged flexible on that axis (leading margin, size, trailing
+// to the spans flagged flexible on that axis (leading margin, size, trailing
 // margin), shared evenly between them; with none flagged the frame keeps its
 // origin and size on that axis. A size never drops below zero.
 #ifndef MACOS_AUTORESIZING_H_
