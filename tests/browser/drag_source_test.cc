@@ -2,7 +2,6 @@
 // promised pasteboard types and their data, promised files, and the end of
 // a drag.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "tests/browser/view_scenario.h"
+#include "tests/support/scratch_folder.h"
 
 namespace orv_test {
 namespace {
@@ -36,23 +36,6 @@ Json::Value ReadOf(ViewRun& view, int line) {
   const std::vector<Json::Value>& lines = view.Of(line);
   return lines.empty() ? Json::Value() : lines.back()["pasteboard_data"];
 }
-
-// A folder of its own, removed with what the test wrote into it.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/orv-drag-XXXXXX";
-    path_ = mkdtemp(name) ? name : "";
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -105,7 +88,7 @@ TEST(DragSourceTest, LinkTextThatMakesNoUrlWritesNothingForTheUrlType) {
 }
 
 TEST(DragSourceTest, PdfFileIsPromisedWithItsTypeAndItsExactBytes) {
-  TempFolder folder;
+  ScratchFolder folder;
   // "%PDF-1.4", a NUL, 0xFF, "\r\n": bytes, not text.
   const std::string base64 = "JVBERi0xLjQA/w0K";
   const std::string bytes("%PDF-1.4\0\xff\r\n", 12);
@@ -154,7 +137,7 @@ TEST(DragSourceTest, TheExtensionAfterTheLastDotDecidesThePromise) {
 }
 
 TEST(DragSourceTest, PromisedFilesStayInTheDestinationFolderOrAreRefused) {
-  TempFolder folder;
+  ScratchFolder folder;
   const std::string destination = R"({"do":"promise","destination":"file://)" + folder.path() + R"("})";
   ViewRun view = RunView({
       kView,

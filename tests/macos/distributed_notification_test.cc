@@ -121,7 +121,7 @@ TEST(NSDistributedNotificationCenterTest, OwnPostsGoThroughTheBusAndBadSignalsAr
 }
 
 TEST(NSDistributedNotificationCenterTest, WithoutABusNothingFailsAndTheLogSaysSoOnce) {
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.path() + "/no-bus").c_str(), 1);
   std::vector<std::string> logged;
   macos::SetSystemLogHandler([&](const std::string& text) { logged.push_back(text); });

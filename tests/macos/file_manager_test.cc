@@ -24,7 +24,7 @@ std::string Read(const std::string& path) {
 
 TEST(NSFileManagerTest, ReplaceMovesTheNewItemIntoPlaceWithOrWithoutAnOriginal) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   NSFileManager* files = NSFileManager::defaultManager();
   const std::string original = dir.path() + "/archive.zip";
   for (const char* content : {"first", "second"}) {  // missing original, then present
@@ -52,7 +52,7 @@ TEST(NSFileManagerTest, ReplaceMovesTheNewItemIntoPlaceWithOrWithoutAnOriginal) 
 
 TEST(NSFileManagerTest, ReplaceAcrossFileSystemsCopiesAndRemovesTheNewItem) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   // /dev/shm is a file system of its own on Linux.
   if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
   const std::string fresh = "/dev/shm/orv-replace-" + std::to_string(getpid());
@@ -72,7 +72,7 @@ TEST(NSFileManagerTest, ReplaceAcrossFileSystemsCopiesAndRemovesTheNewItem) {
 
 TEST(NSFileManagerTest, RemoveTakesFoldersWholeButNeverFollowsLinks) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   NSFileManager* files = NSFileManager::defaultManager();
   const std::string kept = dir.path() + "/kept";
   fs::create_directories(kept);
@@ -114,7 +114,7 @@ TEST(NSTemporaryDirectoryTest, TmpdirWinsAndAlwaysEndsInASlash) {
 TEST(NSTemporaryDirectoryTest, TheUsersOwnFolderIsPrivateWhateverTookItsName) {
   const std::string uid = std::to_string(geteuid());
   for (const char* squatter : {"", "folder others may write", "link", "file"}) {
-    orv_test::TempDir base;
+    orv_test::ScratchFolder base;
     const std::string named = base.path() + "/macos-T-" + uid;
     const std::string elsewhere = base.path() + "/elsewhere";
     fs::create_directory(elsewhere);

@@ -30,7 +30,7 @@ std::vector<pid_t> Pids(NSArray* applications) {
 
 TEST(NSRunningApplicationTest, FindsProcessesOfBundlesWithTheIdentifierOldestFirst) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   const std::string identifier = OwnIdentifier("app");
   FakeApplication first(dir.path(), "App", identifier);
   // Start times are counted in clock ticks: let the second start later.
@@ -60,7 +60,7 @@ TEST(NSRunningApplicationTest, FindsProcessesOfBundlesWithTheIdentifierOldestFir
 
 TEST(NSRunningApplicationTest, AProgramOutsideABundleOrWithoutInfoIsNoApplication) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   const std::string identifier = OwnIdentifier("loose");
   // The Info.plist names the identifier, but the program lies beside
   // Contents/MacOS, not in it.
@@ -81,7 +81,7 @@ TEST(NSRunningApplicationTest, AProgramOutsideABundleOrWithoutInfoIsNoApplicatio
 
 TEST(NSRunningApplicationTest, ActivationIsOneSystemLogLineWhileTheApplicationRuns) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   const std::string identifier = OwnIdentifier("front");
   FakeApplication fake(dir.path(), "Front", identifier);
   std::vector<std::string> logged;
@@ -99,7 +99,7 @@ TEST(NSRunningApplicationTest, ActivationIsOneSystemLogLineWhileTheApplicationRu
 }
 
 TEST(ProcessTableTest, ListsLiveProcessesWithOwnerCommandAndBundleInfo) {
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   FakeApplication fake(dir.path(), "Table", OwnIdentifier("table"));
   bool found_self = false, found_fake = false;
   pid_t previous = 0;

@@ -43,7 +43,7 @@ TEST(NSTaskTest, ExitsAndUncaughtSignalsAreToldApart) {
 
 TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   const std::string out = dir.path() + "/out";
   setenv("ORV_TASK_TEST", "inherited", 1);
   RunTask("/bin/sh", {"-c", "printf '%s|' \"$@\" \"$ORV_TASK_TEST\" > \"$0\"", out, "a b", "%@", ""});
@@ -55,7 +55,7 @@ TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {
 
 TEST(NSTaskTest, ALaunchThatCannotStartIsAnswerNotACrash) {
   NSAutoreleasePool pool;
-  orv_test::TempDir dir;
+  orv_test::ScratchFolder dir;
   const std::string text_file = dir.path() + "/not-executable";
   std::ofstream(text_file) << "echo hi\n";
   const std::string missing = dir.path() + "/missing";

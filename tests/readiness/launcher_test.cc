@@ -23,7 +23,7 @@ extern char** environ;
 namespace {
 
 using orv_test::FakeApplication;
-using orv_test::TempDir;
+using orv_test::ScratchFolder;
 using Clock = std::chrono::steady_clock;
 
 const char kInstaller[] = "com.apple.installer";
@@ -137,7 +137,7 @@ std::string Activation(pid_t pid) {
 }
 
 TEST(ReadinessLauncherTest, WithoutAnInstallerTheBrowserStartsAtOnceWithTheThreeSwitchesInOrder) {
-  TempDir dir;
+  ScratchFolder dir;
   Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
   EXPECT_EQ(launcher.Finish(), 0);
   EXPECT_EQ(launcher.Started(), Parse(kStarted));
@@ -146,7 +146,7 @@ TEST(ReadinessLauncherTest, WithoutAnInstallerTheBrowserStartsAtOnceWithTheThree
 }
 
 TEST(ReadinessLauncherTest, ARunningInstallerIsActivatedOnceAndWaitedFor) {
-  TempDir dir;
+  ScratchFolder dir;
   FakeApplication installer(dir.path(), "Installer", kInstaller);
   const pid_t installer_pid = installer.pid();
   Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
@@ -164,7 +164,7 @@ TEST(ReadinessLauncherTest, ARunningInstallerIsActivatedOnceAndWaitedFor) {
 }
 
 TEST(ReadinessLauncherTest, OfSeveralInstallersOnlyTheFirstIsActivated) {
-  TempDir dir;
+  ScratchFolder dir;
   FakeApplication first(dir.path(), "Installer", kInstaller);
   // Start times are counted in clock ticks: let the second start later.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -183,7 +183,7 @@ TEST(ReadinessLauncherTest, OfSeveralInstallersOnlyTheFirstIsActivated) {
 }
 
 TEST(ReadinessLauncherTest, StartedFromAnotherFolderItLogsTheFailedStartAndStillQuits) {
-  TempDir dir;
+  ScratchFolder dir;
   const std::string program = PlaceLauncher(dir.path() + "/Elsewhere");
   Launcher launcher(program, dir.path());
   EXPECT_EQ(launcher.Finish(), 0);

@@ -16,17 +16,6 @@ namespace orv_test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/orv-test-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a temporary folder");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
 std::string WriteBundleInfo(const std::string& folder, const std::string& name,
                             const std::string& identifier) {
   const std::string bundle = folder + "/" + name + ".app";

@@ -3,7 +3,7 @@
 // FOLDER/NAME.app/Contents/MacOS/NAME beside an Info.plist with the given
 // CFBundleIdentifier.
 //
-//   TempDir dir;
+//   ScratchFolder dir;
 //   FakeApplication installer(dir.path(), "Installer", "com.apple.installer");
 //   ... installer.pid() ...
 //   installer.Quit();
@@ -14,20 +14,9 @@
 
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace orv_test {
-
-// A fresh folder under /tmp, removed with everything in it when this goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Writes FOLDER/NAME.app/Contents/Info.plist with `identifier` and answers
 // the bundle's path.

@@ -30,7 +30,7 @@ class PrivateBus {
   const std::string& address() const { return address_; }
 
  private:
-  TempDir dir_;
+  ScratchFolder dir_;
   pid_t pid_ = 0;
   std::string address_;
   std::string error_;

@@ -1,6 +1,5 @@
 #include "tests/support/signed_update.h"
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -12,19 +11,6 @@
 
 namespace orv_test {
 namespace fs = std::filesystem;
-
-ScratchFolder::ScratchFolder() {
-  std::string pattern = (fs::temp_directory_path() / "orv-update-XXXXXX").string();
-  const char* made = mkdtemp(&pattern[0]);
-  EXPECT_NE(made, nullptr) << "cannot make a scratch folder";
-  if (made) path_ = made;
-}
-
-ScratchFolder::~ScratchFolder() {
-  if (path_.empty()) return;
-  std::error_code error;
-  fs::remove_all(path_, error);
-}
 
 void WriteFile(const std::string& path, const std::string& text, unsigned mode) {
   fs::create_directories(fs::path(path).parent_path());

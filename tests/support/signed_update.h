@@ -14,22 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace orv_test {
-
-// A fresh folder under the temporary folder, removed with all it holds
-// (links are removed, never followed).
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Writes |text| to |path| with |mode|, making the folders on the way.
 void WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);

@@ -176,7 +176,7 @@ NSDictionary* ProcessEntry(NSArray* list, pid_t pid) {
 }
 
 TEST_F(UpdateDelegateTest, ProcessesAreNamedByTheirBundleOrElseByTheirCommand) {
-  TempDir dir;
+  ScratchFolder dir;
   // Longer than a command name can be, so the name must come from the bundle.
   FakeApplication probe(dir.path(), "ORVTessaryProbeApplication", "com.orv.tessary.probe");
   NSDictionary* info = delegate_->infoForPID(probe.pid());
