@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <future>
+#include <typeinfo>
 #include <vector>
 
 #include "Foundation/NSObject.h"

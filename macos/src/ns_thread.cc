@@ -135,11 +135,6 @@ void NSRunLoop::stop() {
   changed_.notify_all();
 }
 
-bool NSRunLoop::isStopped() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return stopped_;
-}
-
 void NSRunLoop::reset() {
   std::lock_guard<std::mutex> lock(mutex_);
   stopped_ = false;

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <typeinfo>
 
 typedef signed char BOOL;
 #ifndef YES
@@ -38,12 +37,6 @@ class NSObject {
   NSUInteger retainCount() const;
   // What %@ shows: "<ClassName: 0xADDRESS>" unless a class says otherwise.
   virtual std::string description() const;
-
-  // isKindOfClass: for the C++ form of a class.
-  template <class T>
-  bool isKindOfClass() const {
-    return dynamic_cast<const T*>(this) != nullptr;
-  }
 
   // performSelectorOnMainThread:withObject:waitUntilDone: with the selector as
   // a member function. The target and the argument are retained until the

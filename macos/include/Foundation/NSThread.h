@@ -55,7 +55,6 @@ class NSRunLoop : public NSObject {
   void runWaitedWork();
   // Ends the current or next runUntil.
   void stop();
-  bool isStopped() const;
   // Clears the stop, so the loop can run again.
   void reset();
   size_t pendingCount() const;
