@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -25,6 +26,16 @@ int64_t sizeOfFileToBeDownloaded = 1;
 
 const char kDownloadTemplate[] = "/tmp/orvupdateXXXXXX";
 const char kArchiveName[] = "ORVPraxelonUpdater.zip";
+
+// libcurl's byte count as an int64_t. A Content-Length near 2^63 comes as
+// a double that no int64_t holds, and converting it would be undefined: it
+// is clamped to the largest count.
+int64_t ByteCount(double bytes) {
+  constexpr double kBeyondInt64 = 9223372036854775808.0;  // 2^63
+  if (!(bytes > 0)) return 0;
+  if (bytes >= kBeyondInt64) return INT64_MAX;
+  return static_cast<int64_t>(bytes);
+}
 
 ORVDownloadProgressApplication* ProgressApplication() {
   return dynamic_cast<ORVDownloadProgressApplication*>(NSApp());
@@ -65,8 +76,8 @@ int progress_func(void*, double dltotal, double dlnow, double, double) {
   ORVUpdateDelegate* target = NSRetain(orv_update::UpdateTarget());
   {
     std::lock_guard<std::mutex> lock(progressLock);
-    numberOfBytlesAlreadyDownloaded = static_cast<int64_t>(dlnow);
-    sizeOfFileToBeDownloaded = static_cast<int64_t>(dltotal);
+    numberOfBytlesAlreadyDownloaded = ByteCount(dlnow);
+    sizeOfFileToBeDownloaded = ByteCount(dltotal);
   }
   if (target) {
     NSRunLoop::mainRunLoop()->perform([target] {
@@ -84,6 +95,9 @@ void ORVUpdateDelegate::updateDownloadUI() {
     ratio = static_cast<float>(numberOfBytlesAlreadyDownloaded) /
             static_cast<float>(sizeOfFileToBeDownloaded);
   }
+  // More received than announced must not read past 100%, nor overflow the
+  // percentage's int.
+  ratio = ratio > 0 ? std::min(ratio, 1.0f) : 0.0f;
   ORVDownloadProgressApplication* application = ProgressApplication();
   if (!application) return;
   if (NSTextField* amount = application->downloadProgressAmount()) {

@@ -13,6 +13,8 @@ log4cxx::LoggerPtr FileDownloader::logger =
     log4cxx::Logger::getLogger("com.orv.sb.FileDownloader");
 std::ofstream* FileDownloader::file_ = nullptr;
 std::mutex FileDownloader::transferLock_;
+std::mutex FileDownloader::limitsLock_;
+FileDownloader::TimeLimits FileDownloader::timeLimits_ = FileDownloader::DefaultTimeLimits();
 
 namespace {
 
@@ -42,6 +44,11 @@ FileDownloader::~FileDownloader() = default;
 
 void FileDownloader::SetCurlOptCallback(CurlOptCallback callback) {
   curlOptCallback_ = callback;
+}
+
+void FileDownloader::SetTimeLimits(const TimeLimits& limits) {
+  std::lock_guard<std::mutex> lock(limitsLock_);
+  timeLimits_ = limits;
 }
 
 bool FileDownloader::Download() {
@@ -76,6 +83,14 @@ bool FileDownloader::Transfer() {
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  TimeLimits limits;
+  {
+    std::lock_guard<std::mutex> lock(limitsLock_);
+    limits = timeLimits_;
+  }
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeed.count()));
   // Unset reads as empty; empty leaves libcurl's own proxy defaults alone.
   const std::string proxy = ORVConfiguration::get()->GetConfig("httpsProxy");
   if (!proxy.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());

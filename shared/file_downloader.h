@@ -3,7 +3,10 @@
 // (string mode). Every request carries a fixed User-Agent line and goes
 // through the proxy named by the configuration setting "httpsProxy" when that
 // setting is not empty. Redirects are not followed (the redirect response's
-// own body is what gets written); there is no overall time limit; an HTTP
+// own body is what gets written); there is no overall time limit, but a
+// transfer that cannot connect within kConnectTimeLimit, or that receives
+// less than kLowSpeedLimit bytes a second for kLowSpeedTime, fails (a server
+// that never answers or trickles must not hold the caller for ever); an HTTP
 // status of 400 or above fails the transfer.
 //
 // Use: construct, optionally SetCurlOptCallback, Download once, destroy.
@@ -21,6 +24,7 @@
 
 #include <log4cxx/logger.h>
 
+#include <chrono>
 #include <cstddef>
 #include <fstream>
 #include <mutex>
@@ -56,11 +60,28 @@ class FileDownloader {
   // Stores the hook (none after construction); a later call replaces it.
   void SetCurlOptCallback(CurlOptCallback callback);
 
+  // The limits every transfer of the process runs with.
+  struct TimeLimits {
+    // Connecting (proxy included) may take this long.
+    std::chrono::milliseconds connect;
+    // Receiving less than kLowSpeedLimit bytes a second for this long ends
+    // the transfer (libcurl counts it in whole seconds).
+    std::chrono::seconds lowSpeed;
+  };
+  static constexpr std::chrono::milliseconds kConnectTimeLimit{30000};
+  static constexpr long kLowSpeedLimit = 1;  // bytes a second
+  static constexpr std::chrono::seconds kLowSpeedTime{30};
+  // Class-wide, so that tests can shorten them for downloaders they do not
+  // construct themselves (the self-updater's); transfers that start later
+  // use them.
+  static void SetTimeLimits(const TimeLimits& limits);
+  static TimeLimits DefaultTimeLimits() { return {kConnectTimeLimit, kLowSpeedTime}; }
+
   // Runs the transfer. True when libcurl reports it complete (CURLE_OK) and,
   // in file mode, the whole body is in the file. False for an empty URL
   // (libcurl untouched), when libcurl cannot make a handle, for any transfer
   // error (name resolution, connection, TLS, HTTP status >= 400, write
-  // refused), and when the file cannot be created or written. In file mode
+  // refused, a time limit reached), and when the file cannot be created or written. In file mode
   // the file exists, possibly empty, after every call whose path can be
   // created, and it is closed and released before Download returns.
   bool Download();
@@ -99,6 +120,10 @@ class FileDownloader {
   // transfers. Class-wide, hence transferLock_.
   static std::ofstream* file_;
   static std::mutex transferLock_;
+  // Read when a transfer starts; apart from transferLock_ so that setting
+  // them never waits for a transfer.
+  static std::mutex limitsLock_;
+  static TimeLimits timeLimits_;
 };
 
 #endif  // SHARED_FILE_DOWNLOADER_H_

@@ -96,6 +96,7 @@ bool NSTask::isRunning() {
   while ((done = waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
   if (done == pid_) Ended(status);
+  if (done < 0) EndedUnknown();
   return !ended_;
 }
 
@@ -105,8 +106,11 @@ void NSTask::waitUntilExit() {
   pid_t done;
   while ((done = waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
   }
-  // Someone else reaped it (ECHILD): its status is lost, it has ended.
-  Ended(done == pid_ ? status : 0);
+  if (done == pid_) {
+    Ended(status);
+  } else {
+    EndedUnknown();
+  }
 }
 
 void NSTask::Ended(int wait_status) {
@@ -119,6 +123,13 @@ void NSTask::Ended(int wait_status) {
     termination_status_ = WEXITSTATUS(wait_status);
   }
   Notify(termination_observer, this);
+}
+
+void NSTask::EndedUnknown() {
+  // Someone else collected it (ECHILD: SIGCHLD ignored, or another waitpid),
+  // so how it ended is lost. Taking that for success would report a failed
+  // program as done.
+  Ended(W_EXITCODE(kUnknownTerminationStatus, 0));
 }
 
 void NSTask::setLaunchObserver(std::function<void(NSTask*)> observer) {

@@ -1,9 +1,12 @@
 // A reader for the string values of an XML property list's top-level
 // dictionary: enough for a bundle's Info.plist, careful about comments,
 // CDATA, entities and nested containers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "macos/foundation.h"
@@ -35,6 +38,13 @@ void AppendUtf8(unsigned long code, std::string* out) {
   }
 }
 
+// What may stand between '&' and ';' in a reference. '&' is not among them,
+// so no scan for a reference's end passes the next one: decoding stays
+// linear however many '&' the text holds.
+bool IsReferenceChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '#';
+}
+
 // Replaces XML's five named entities and numeric character references; an
 // unknown or broken reference stays as written.
 std::string DecodeEntities(const std::string& text) {
@@ -45,8 +55,11 @@ std::string DecodeEntities(const std::string& text) {
                 {"apos", '\''}};
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    size_t semicolon = text[i] == '&' ? text.find(';', i) : std::string::npos;
-    if (semicolon == std::string::npos) {
+    size_t semicolon = i + 1;
+    if (text[i] == '&') {
+      while (semicolon < text.size() && IsReferenceChar(text[semicolon])) ++semicolon;
+    }
+    if (text[i] != '&' || semicolon == text.size() || text[semicolon] != ';') {
       out += text[i];
       continue;
     }
@@ -195,11 +208,25 @@ bool ParsePropertyListStrings(const std::string& xml,
 
 bool ReadPropertyListStrings(const std::string& path,
                              std::map<std::string, std::string>* strings) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream content;
-  content << in.rdbuf();
-  return ParsePropertyListStrings(content.str(), strings);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  std::string xml;
+  bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+               static_cast<uintmax_t>(info.st_size) <= kMaxPropertyListSize;
+  // One byte past the bound tells a file that grew since fstat.
+  char buffer[64 * 1024];
+  while (whole && xml.size() <= kMaxPropertyListSize) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      whole = got == 0;
+      break;
+    }
+    xml.append(buffer, static_cast<size_t>(got));
+  }
+  close(fd);
+  return whole && xml.size() <= kMaxPropertyListSize && ParsePropertyListStrings(xml, strings);
 }
 
 }  // namespace macos

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "tests/downloader/tinyproxy.h"
 #include "tests/support/capturing_appender.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/slow_http_server.h"
 
 // Sees the class-wide stream that must be none between transfers.
 class FileDownloaderTestPeer {
@@ -32,6 +34,7 @@ using orv_test::CapturingAppender;
 using orv_test::HttpRequest;
 using orv_test::HttpResponse;
 using orv_test::LoopbackHttpServer;
+using orv_test::SlowHttpServer;
 using orv_test::Tinyproxy;
 using Lines = std::vector<std::string>;
 
@@ -106,6 +109,7 @@ class FileDownloaderTest : public testing::Test {
     FileDownloader::logger->addAppender(log_);
   }
   void TearDown() override {
+    FileDownloader::SetTimeLimits(FileDownloader::DefaultTimeLimits());
     FileDownloader::logger->removeAppender(log_);
     ORVConfiguration::get()->SetStringConfig("httpsProxy", "");
     fs::remove_all(folder_);
@@ -173,6 +177,30 @@ TEST_F(FileDownloaderTest, TransferErrorsLogCurlTextAndLeaveEmptyFile) {
     EXPECT_EQ(ReadFile(path_), "");
     EXPECT_EQ(log_->lines, (Lines{kSetUpLine, ErrorLine(c.code)}));
   }
+}
+
+// Servers that never finish end the transfer by the limits in force (here
+// far shorter than the defaults, which a hang would outlast): a connection
+// that is never completed, no answer at all, and a byte every two seconds.
+TEST_F(FileDownloaderTest, TransfersThatStallEndByTheTimeLimits) {
+  FileDownloader::SetTimeLimits({std::chrono::milliseconds(300), std::chrono::seconds(1)});
+  const SlowHttpServer::Behaviour behaviours[] = {
+      SlowHttpServer::kUnaccepted, SlowHttpServer::kSilent, SlowHttpServer::kDripping};
+  for (SlowHttpServer::Behaviour behaviour : behaviours) {
+    SCOPED_TRACE(behaviour);
+    SlowHttpServer server(behaviour);
+    ASSERT_NE(server.port(), 0);
+    log_->lines.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Fetch(server.Url("/update.zip")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, FileDownloader::kLowSpeedTime / 2);
+    EXPECT_EQ(log_->lines, (Lines{kSetUpLine, ErrorLine(CURLE_OPERATION_TIMEDOUT)}));
+    EXPECT_EQ(server.accepted(), behaviour == SlowHttpServer::kUnaccepted ? 0 : 1);
+    EXPECT_EQ(FileDownloaderTestPeer::file(), nullptr);
+  }
+  // The limits stop only what stalls.
+  ASSERT_TRUE(Fetch(server_.Url("/big")));
+  EXPECT_EQ(fs::file_size(path_), kBigSize);
 }
 
 TEST_F(FileDownloaderTest, EmptyUrlFailsQuietlyWithEmptyFile) {

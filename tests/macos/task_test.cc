@@ -4,6 +4,8 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -39,6 +41,35 @@ TEST(NSTaskTest, ExitsAndUncaughtSignalsAreToldApart) {
     EXPECT_EQ(task->terminationStatus(), c.status) << c.script;
     EXPECT_EQ(task->terminationReason(), c.reason) << c.script;
   }
+}
+
+// A task whose status someone else collected has failed, whether it is
+// waited for or polled: SIGCHLD ignored (the kernel reaps every child), or
+// another waitpid first.
+TEST(NSTaskTest, AnEndWhoseStatusIsLostIsAFailure) {
+  NSAutoreleasePool pool;
+  const auto expectLost = [](NSTask* task) {
+    EXPECT_FALSE(task->isRunning());
+    EXPECT_EQ(task->terminationReason(), NSTaskTerminationReasonExit);
+    EXPECT_EQ(task->terminationStatus(), NSTask::kUnknownTerminationStatus);
+  };
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
+  NSTask* waited = RunTask("/bin/true", {});
+  NSTask* polled = NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
+  // Its end is seen once the kernel has reaped it; a guard, not a speed goal.
+  for (int i = 0; i < 1000 && polled->isRunning(); ++i) usleep(10000);
+  sigaction(SIGCHLD, &previous, nullptr);
+  expectLost(waited);
+  expectLost(polled);
+
+  NSTask* reaped = NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
+  int status = -1;
+  ASSERT_EQ(waitpid(reaped->processIdentifier(), &status, 0), reaped->processIdentifier());
+  EXPECT_EQ(status, 0);
+  reaped->waitUntilExit();
+  expectLost(reaped);
 }
 
 TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {

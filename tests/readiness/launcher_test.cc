@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +159,48 @@ TEST(ReadinessLauncherTest, ARunningInstallerIsActivatedOnceAndWaitedFor) {
   EXPECT_EQ(launcher.Out(), "");
   installer.Quit();
   EXPECT_EQ(launcher.Finish(), 0);
+  EXPECT_EQ(launcher.Started(), Parse(kStarted));
+  EXPECT_EQ(Count(launcher.Err(), "Activating"), 1u) << launcher.Err();
+  EXPECT_EQ(Count(launcher.Err(), Activation(installer_pid)), 1u) << launcher.Err();
+}
+
+// A list of |size| bytes naming |identifier|, padded with '&' in a string.
+std::string PaddedInfo(size_t size, const std::string& identifier) {
+  const std::string head = "<plist><dict><key>CFBundleIdentifier</key><string>" + identifier +
+                           "</string><key>Padding</key><string>";
+  const std::string tail = "</string></dict></plist>";
+  return head + std::string(size - head.size() - tail.size(), '&') + tail;
+}
+
+// Other applications' Info.plist may be anything. A FIFO or a link to
+// /dev/zero must not hold a poll, 1 MiB of '&' must not slow it down, and a
+// list past the bound (1 MiB) names no application, though it claims to be
+// the Installer: the launcher waits for the real one only.
+TEST(ReadinessLauncherTest, InfoPlistsThatCannotBeReadNeitherHoldTheLauncherNorCount) {
+  const size_t kBound = 1 << 20;
+  ScratchFolder dir;
+  FakeApplication installer(dir.path(), "Installer", kInstaller);
+  FakeApplication fifo(dir.path(), "Fifo", "com.orv.fifo");
+  FakeApplication zero(dir.path(), "Zero", "com.orv.zero");
+  FakeApplication ampersands(dir.path(), "Ampersands", "com.orv.ampersands");
+  FakeApplication oversized(dir.path(), "Oversized", kInstaller);
+  const auto info = [](const FakeApplication& application) {
+    const std::string path = application.bundle() + "/Contents/Info.plist";
+    unlink(path.c_str());
+    return path;
+  };
+  ASSERT_EQ(mkfifo(info(fifo).c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", info(zero).c_str()), 0);
+  std::ofstream(info(ampersands)) << PaddedInfo(kBound, "com.orv.ampersands");
+  std::ofstream(info(oversized)) << PaddedInfo(kBound + 1, kInstaller);
+
+  const pid_t installer_pid = installer.pid();
+  Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
+  ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
+      << launcher.Err();
+  EXPECT_TRUE(launcher.Running());
+  installer.Quit();
+  EXPECT_EQ(launcher.Finish(), 0) << launcher.Err();
   EXPECT_EQ(launcher.Started(), Parse(kStarted));
   EXPECT_EQ(Count(launcher.Err(), "Activating"), 1u) << launcher.Err();
   EXPECT_EQ(Count(launcher.Err(), Activation(installer_pid)), 1u) << launcher.Err();

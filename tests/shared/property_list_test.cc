@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "macos/foundation.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -50,6 +55,37 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyListDictionary) {
   EXPECT_TRUE(macos::ParsePropertyListStrings("<plist><dict/></plist>", &strings));
   EXPECT_TRUE(strings.empty());
   EXPECT_FALSE(macos::ReadPropertyListStrings("/nonexistent/Info.plist", &strings));
+}
+
+// A list of exactly |size| bytes whose one string is all '&' (each a
+// reference that never ends).
+std::string AmpersandList(size_t size) {
+  const std::string head = "<plist><dict><key>CFBundleIdentifier</key><string>";
+  const std::string tail = "</string></dict></plist>";
+  return head + std::string(size - head.size() - tail.size(), '&') + tail;
+}
+
+// Only a regular file up to the bound is read; opening never blocks.
+TEST(PropertyListTest, ReadsOnlyRegularFilesUpToTheBound) {
+  orv_test::ScratchFolder dir;
+  const std::string at_bound = dir.path() + "/at-bound.plist";
+  std::ofstream(at_bound) << AmpersandList(macos::kMaxPropertyListSize);
+  Strings strings;
+  ASSERT_TRUE(macos::ReadPropertyListStrings(at_bound, &strings));
+  EXPECT_EQ(strings["CFBundleIdentifier"].size(), macos::kMaxPropertyListSize - 74);
+  EXPECT_EQ(strings["CFBundleIdentifier"].find_first_not_of('&'), std::string::npos);
+
+  const std::string fifo = dir.path() + "/fifo.plist";
+  const std::string zero = dir.path() + "/zero.plist";
+  const std::string too_big = dir.path() + "/too-big.plist";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  std::ofstream(too_big) << AmpersandList(macos::kMaxPropertyListSize + 1);
+  for (const std::string& path : {fifo, zero, too_big, dir.path()}) {
+    Strings kept = {{"kept", "yes"}};
+    EXPECT_FALSE(macos::ReadPropertyListStrings(path, &kept)) << path;
+    EXPECT_EQ(kept, (Strings{{"kept", "yes"}})) << path;
+  }
 }
 
 }  // namespace

@@ -70,7 +70,15 @@ TEST_F(UpdateDelegateTest, ProgressShowsThePercentageAndTheFractionOnceTheSizeIs
     double total, now;
     const char* amount;
     double bar;
-  } cases[] = {{2048, 512, "25%", 0.25}, {2048, 2048, "100%", 1}, {3, 1, "33%", 1.0f / 3.0f}};
+  } cases[] = {{2048, 512, "25%", 0.25},
+               {2048, 2048, "100%", 1},
+               // Sizes beyond what int64_t holds (a Content-Length near 2^63)
+               // are clamped, and more than announced reads 100%.
+               {0x1p63, 0x1p62, "50%", 0.5},
+               {0x1p63, 0x1p63, "100%", 1},
+               {1e30, 0, "0%", 0},
+               {1024, 2048, "100%", 1},
+               {3, 1, "33%", 1.0f / 3.0f}};
   for (const Case& c : cases) {
     EXPECT_EQ(progress_func(nullptr, c.total, c.now, 0, 0), 0);
     // Shown on the main thread, not by the call itself.

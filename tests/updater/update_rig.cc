@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +112,8 @@ HostRun UpdateRig::Run(const std::string& scenario,
     if (null_fd >= 0) dup2(null_fd, STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    // Kept across exec.
+    if (childEndsIgnored_) signal(SIGCHLD, SIG_IGN);
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -58,6 +58,10 @@ class UpdateRig {
   std::string Url() const { return server_.Url("/update.zip"); }
   std::string MissingUrl() const { return server_.Url("/missing.zip"); }
 
+  // Later runs start the stand-in with SIGCHLD ignored: the kernel collects
+  // its children, so their exit statuses are lost to it.
+  void IgnoreChildEnds() { childEndsIgnored_ = true; }
+
   // Runs the bundle's stand-in on |scenario| with the rig's public key.
   // |onLine| (when given) sees each transcript line as it comes, while the
   // stand-in runs.
@@ -70,6 +74,7 @@ class UpdateRig {
   std::string previousTmpdir_;
   bool hadTmpdir_ = false;
   int archives_ = 0;
+  bool childEndsIgnored_ = false;
   mutable std::mutex mutex_;
   std::string body_;
   LoopbackHttpServer server_;

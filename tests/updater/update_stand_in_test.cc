@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "tests/support/slow_http_server.h"
 #include "tests/updater/update_rig.h"
 
 namespace orv_test {
@@ -281,6 +282,46 @@ TEST(UpdateStandInTest, AFailedDownloadIsOnlyLoggedAndTheApplicationGoesOn) {
   EXPECT_TRUE(run.With("alert").empty());
   EXPECT_TRUE(run.With("terminate").empty());
   EXPECT_TRUE(run.With("progress_window", "orderOut:").empty());
+}
+
+// Downloads from servers that stall end by the time limits (shortened for
+// the test), take the failed-download road, and a later update installs.
+TEST(UpdateStandInTest, StalledDownloadsGiveUpAndALaterUpdateInstalls) {
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  SlowHttpServer silent(SlowHttpServer::kSilent), dripping(SlowHttpServer::kDripping);
+  const std::string silentUrl = silent.Url("/update.zip"), drippingUrl = dripping.Url("/update.zip");
+  HostRun run = rig.Run(R"({"do":"download_limits","connect_ms":2000,"low_speed_seconds":1})"
+                        "\n" +
+                        UpdateScenario(silentUrl) + UpdateScenario(drippingUrl) +
+                        UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string timeout =
+      R"({"log":"Got CURL Error on file download: Timeout was reached","level":"ERROR","logger":"com.orv.sb.FileDownloader"})";
+  EXPECT_TRUE(InOrder(run.lines, {timeout, LogLine("ERROR", "Error downloading update: " + silentUrl),
+                                  Line("done", 2), timeout,
+                                  LogLine("ERROR", "Error downloading update: " + drippingUrl),
+                                  Line("done", 3), Line("result", 3),
+                                  Launch(InnerLauncher(rig)),
+                                  LogLine("DEBUG", "Exit called for: success, done.")}));
+  EXPECT_EQ(silent.accepted(), 1);
+  EXPECT_EQ(dripping.accepted(), 1);
+  EXPECT_TRUE(run.With("level", "WARN").empty()) << "no update refused as already running";
+  EXPECT_TRUE(Exists(rig.marker()));
+}
+
+// With SIGCHLD ignored no tool's exit status can be learned: unzip's lost
+// status is a failure, so the script (which would fail) never runs and
+// nothing is reported installed.
+TEST(UpdateStandInTest, ToolsWhoseExitStatusIsLostFailTheUpdate) {
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 2")));
+  rig.IgnoreChildEnds();
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ExpectUnpackRefused(rig, run);
+  // Exit status 255: what a task whose end was seen but not learned reports.
+  EXPECT_TRUE(InOrder(run.lines, {Line("nslog", "Task status = 1 (255)")}));
 }
 
 // Runs an updater that waits for notifications and posts |posts| once it

@@ -1,6 +1,8 @@
 // The commands of the browser application's update road:
 //   {"do":"config","text":T}         ApplyConfiguration in this process
 //   {"do":"download","url":U,"path":P}  one FileDownloader
+//   {"do":"download_limits","connect_ms":C,"low_speed_seconds":S}
+//                                    the time limits of later downloads
 //   {"do":"updater"}                 creates the ORVUpdateDelegate
 //   {"do":"update","url":U}          downloadUpdate:, then the main run loop
 //                                    until the application terminates or a
@@ -54,6 +56,14 @@ ORV_STAND_IN_COMMAND("download", [](const Json::Value& command) {
   Required(command, "path");
   FileDownloader downloader(Text(command, "url", ""), Text(command, "path", ""));
   Emit("result", downloader.Download());
+});
+
+ORV_STAND_IN_COMMAND("download_limits", [](const Json::Value& command) {
+  Required(command, "connect_ms");
+  Required(command, "low_speed_seconds");
+  FileDownloader::SetTimeLimits(
+      {std::chrono::milliseconds(static_cast<long>(Number(command, "connect_ms", 0))),
+       std::chrono::seconds(static_cast<long>(Number(command, "low_speed_seconds", 0)))});
 });
 
 ORV_STAND_IN_COMMAND("updater", [](const Json::Value&) {

@@ -55,8 +55,11 @@ class NSTask : public NSObject {
   // started or has been waited for.
   void waitUntilExit();
   // After the end: the exit status, or the number of the signal that ended
-  // the process. 0 before.
+  // the process. 0 before. A process whose end could only be seen, not
+  // learned (its status was collected elsewhere, e.g. with SIGCHLD ignored),
+  // failed: it exited with kUnknownTerminationStatus.
   int terminationStatus() const { return termination_status_; }
+  static constexpr int kUnknownTerminationStatus = 255;
   // After the end: NSTaskTerminationReasonExit or
   // NSTaskTerminationReasonUncaughtSignal. 0 before.
   NSTaskTerminationReason terminationReason() const { return termination_reason_; }
@@ -71,6 +74,7 @@ class NSTask : public NSObject {
 
  private:
   void Ended(int wait_status);
+  void EndedUnknown();
   NSString* launch_path_ = nullptr;
   NSArray* arguments_ = nullptr;
   std::string launch_error_;

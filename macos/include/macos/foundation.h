@@ -4,6 +4,7 @@
 #ifndef MACOS_FOUNDATION_H_
 #define MACOS_FOUNDATION_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,10 +23,15 @@ std::string MainBundleInfoString(const std::string& key);
 
 // [NSDictionary dictionaryWithContentsOfFile:] limited to the string values
 // of the top-level dictionary of an XML property list. False when the file
-// cannot be read or is not a property list with a top-level <dict>.
+// cannot be read or is not a property list with a top-level <dict>. Only a
+// regular file of at most kMaxPropertyListSize bytes is read, and opening it
+// never blocks: other programs' bundles may hold a FIFO, a device or a huge
+// file where the list should be, and reading them must neither hang nor
+// grow without end.
+constexpr size_t kMaxPropertyListSize = 1 << 20;  // far above a real Info.plist
 bool ReadPropertyListStrings(const std::string& path,
                              std::map<std::string, std::string>* strings);
-// The same on the text of a property list.
+// The same on the text of a property list, in time linear in its size.
 bool ParsePropertyListStrings(const std::string& xml,
                               std::map<std::string, std::string>* strings);
 
