@@ -15,6 +15,17 @@ endfunction()
 orv_write_info_plist("${ORV_APP_DIR}/Contents/Info.plist"
   "ORVTessary" "ORVTessary" "com.orv.tessary")
 
+# Links the static LIBRARIES into TARGET whole: for libraries whose static
+# initialisers (registrations, loggers, tables) must be in the program
+# although nothing calls into them. Their objects go in directly; the
+# libraries themselves bring their usage requirements.
+function(orv_link_whole target)
+  foreach(library IN LISTS ARGN)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
 # Places TARGET's executable at ORVTessary.app/Contents/Frameworks/NAME.app/Contents/MacOS/NAME
 # with its own Info.plist beside it.
 function(orv_helper_bundle target name identifier)

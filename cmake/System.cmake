@@ -1,40 +1,99 @@
-# The system's own code: one library for everything the programs share, and
-# the helper executable placed inside its bundle.
-file(GLOB_RECURSE ORV_SYSTEM_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/shared/*.cc
-  ${CMAKE_SOURCE_DIR}/compat/*.cc
-  ${CMAKE_SOURCE_DIR}/cefclient/*.cc
-  ${CMAKE_SOURCE_DIR}/Source/*.cc)
-list(FILTER ORV_SYSTEM_SOURCES EXCLUDE REGEX "/Source/process_helper_mac\\.cc$")
-# The update check and signing: a library of its own, so that the signing
-# tool (which the build runs to make its development key) needs nothing else.
-file(GLOB ORV_UPDATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shared/update_*.cc)
-list(FILTER ORV_SYSTEM_SOURCES EXCLUDE REGEX "/shared/update_[^/]*\\.cc$")
-add_library(orv_update STATIC ${ORV_UPDATE_SOURCES})
-target_include_directories(orv_update PUBLIC ${CMAKE_SOURCE_DIR})
+# The system's own code, one library for each layer, with its sources
+# listed. They see the system's folders, the public headers of the CEF
+# layer and the macOS layer, and nothing else of the tree.
+orv_include_root(system shared compat cefclient Source)
+
+# jsoncpp 0.5's number reading and writing on the installed jsoncpp.
+add_library(compat_json STATIC
+  compat/json/json_reader.cc
+  compat/json/json_writer.cc)
+target_include_directories(compat_json PUBLIC ${ORV_INCLUDE_ROOT_system})
+target_link_libraries(compat_json PUBLIC ${ORV_JSONCPP})
+
+# The update check and signing, apart, so that the signing tool (which the
+# build runs to make its development key) needs nothing else.
+add_library(orv_update STATIC
+  shared/update_keys.cc
+  shared/update_manifest.cc
+  shared/update_signer.cc
+  shared/update_status.cc
+  shared/update_tree.cc
+  shared/update_verifier.cc)
+target_include_directories(orv_update PUBLIC ${ORV_INCLUDE_ROOT_system})
 target_link_libraries(orv_update PUBLIC PkgConfig::sodium)
 
-# The CEF layer parses URLs with libcurl's URL API.
-target_link_libraries(cef_layer PUBLIC CURL::libcurl)
+# Configuration, logging and platform facts. The platform's getters behind
+# shared/platform_info.h are chosen here: macOS's.
+set(ORV_PLATFORM_GETTERS Source/platform_info_mac.cc)
+add_library(orv_config STATIC
+  shared/config_masking.cc
+  shared/log_proxy_appender.cc
+  shared/orv_configuration.cc
+  shared/orv_configuration_json.cc
+  shared/orv_configuration_lists.cc
+  shared/orv_helpers.cc
+  shared/orv_tessary.cc
+  shared/platform_info.cc
+  shared/string_util.cc
+  ${ORV_PLATFORM_GETTERS})
+target_link_libraries(orv_config PUBLIC compat_json cef_layer log4cxx PRIVATE macos_layer)
 
-if(ORV_SYSTEM_SOURCES)
-  add_library(orv_system STATIC ${ORV_SYSTEM_SOURCES})
-  target_include_directories(orv_system PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(orv_system PUBLIC orv_update cef_layer ${ORV_JSONCPP} log4cxx
-    Boost::filesystem Boost::system CURL::libcurl Threads::Threads)
-  if(TARGET macos_layer)
-    target_link_libraries(orv_system PUBLIC macos_layer)
-  endif()
-endif()
+# The renderer side: the page bridge, the readiness tests, the V8
+# conversion, and the renderer application. The application calls
+# ClientAppRenderer::CreateDelegates, which the system defines in
+# shared/cefclient/client_app_delegates.cc: the delegate set it runs.
+add_library(orv_renderer STATIC
+  cefclient/common/client_app.cc
+  cefclient/renderer/client_app_renderer.cc
+  cefclient/renderer/client_renderer.cc
+  cefclient/renderer/performance_test.cc
+  shared/cefclient/client_app_delegates.cc
+  shared/orv_readiness_tests.cc
+  shared/trigger_handler.cc
+  shared/trigger_render_delegate.cc
+  shared/v8util.cc)
+target_link_libraries(orv_renderer PUBLIC orv_config cef_layer
+  PRIVATE Boost::filesystem Boost::system)
 
-if(EXISTS ${CMAKE_SOURCE_DIR}/Source/process_helper_mac.cc)
-  add_executable(orv_helper ${CMAKE_SOURCE_DIR}/Source/process_helper_mac.cc)
-  # The whole library goes into the program: parts that nothing in the helper
-  # calls (the V8 performance table, the class registrations and loggers made
-  # during static initialisation) must still be in every helper process.
-  target_link_libraries(orv_helper PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,orv_system>")
-  orv_helper_bundle(orv_helper "ORVTessary Helper" "com.orv.tessary.helper")
-endif()
+# The browser-process shell: the off-screen view, the window delegate, the
+# warning overlay, and the client handler's loggers.
+add_library(orv_browser_shell STATIC
+  cefclient/browser/browser_opengl_view.cc
+  cefclient/browser/browser_opengl_view_drag.cc
+  cefclient/browser/browser_opengl_view_input.cc
+  cefclient/browser/bytes_write_handler.cc
+  cefclient/browser/geometry_util.cc
+  cefclient/browser/osr_drag_rules.cc
+  cefclient/browser/osr_renderer.cc
+  cefclient/browser/osr_view_rules.cc
+  Source/client_handler.cc
+  Source/client_handler_mac.cc
+  Source/orv_cef_client.cc
+  Source/root_window_delegate.cc
+  Source/underlay_opengl_hosting_window_cef.cc
+  Source/warning_overlay.cc)
+target_include_directories(orv_browser_shell PUBLIC ${ORV_INCLUDE_ROOT_system})
+target_link_libraries(orv_browser_shell PUBLIC cef_layer macos_layer log4cxx)
+
+# The update road: the downloader and the self-updater.
+add_library(orv_updater STATIC
+  shared/file_downloader.cc
+  Source/orv_update_delegate.cc
+  Source/orv_update_download.cc
+  Source/orv_update_install.cc
+  Source/orv_update_notifications.cc
+  Source/orv_update_processes.cc)
+target_link_libraries(orv_updater PUBLIC orv_config orv_update macos_layer
+  PRIVATE CURL::libcurl Threads::Threads)
+
+# The helper program. Every library goes in whole: parts that nothing in the
+# helper calls (the V8 performance table, the browser-process classes, the
+# class registrations and loggers made during static initialisation) must
+# still be in every helper process.
+add_executable(orv_helper Source/process_helper_mac.cc)
+orv_link_whole(orv_helper orv_renderer orv_config orv_browser_shell orv_updater
+  orv_publisher_key)
+orv_helper_bundle(orv_helper "ORVTessary Helper" "com.orv.tessary.helper")
 
 # Commit identifiers that the platform-info object reports: the last commit
 # of the whole tree (client) and of the shared sources (common), taken when
@@ -59,7 +118,7 @@ endfunction()
 orv_commit_of(ORV_CLIENT_COMMIT .)
 orv_commit_of(ORV_COMMON_COMMIT shared compat)
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/shared/platform_info.cc
-  TARGET_DIRECTORY orv_system APPEND PROPERTY COMPILE_DEFINITIONS
+  TARGET_DIRECTORY orv_config APPEND PROPERTY COMPILE_DEFINITIONS
   ORV_CLIENT_COMMIT_HASH="${ORV_CLIENT_COMMIT}"
   ORV_COMMON_COMMIT_HASH="${ORV_COMMON_COMMIT}")
 
@@ -71,9 +130,7 @@ add_custom_command(OUTPUT ${ORV_APP_CODE_CC}
     -DSYMBOL=shared_app_code_js -P ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
   DEPENDS ${ORV_APP_CODE_JS} ${CMAKE_SOURCE_DIR}/cmake/EmbedText.cmake
   COMMENT "Embedding the page script")
-if(TARGET orv_system)
-  target_sources(orv_system PRIVATE ${ORV_APP_CODE_CC})
-endif()
+target_sources(orv_renderer PRIVATE ${ORV_APP_CODE_CC})
 
 # The publisher's public key, built into the program for the update check.
 # Without a key file the build makes a development key pair of its own in
@@ -106,6 +163,7 @@ else()
     DEPENDS ${CMAKE_SOURCE_DIR}/cmake/PublisherKey.cmake
     COMMENT "Building in the development publisher key")
 endif()
-if(TARGET orv_system)
-  target_sources(orv_system PRIVATE ${ORV_PUBLISHER_KEY_CC})
-endif()
+# orv::BuiltInPublisherKey(), declared by the update check: a library of
+# its own, because making it takes the signing tool, which links the check.
+add_library(orv_publisher_key STATIC ${ORV_PUBLISHER_KEY_CC})
+target_link_libraries(orv_publisher_key PUBLIC orv_update)

@@ -61,6 +61,8 @@ ORVConfiguration::ORVConfiguration()
   setupDefaultPermissions();
 }
 
+ORVConfiguration::~ORVConfiguration() { delete soundManager; }
+
 ORVConfiguration* ORVConfiguration::get() {
   if (!instance) instance = new ORVConfiguration;
   return instance;

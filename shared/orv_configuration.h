@@ -75,7 +75,9 @@ class ORVConfiguration {
   friend class ORVConfigurationTestPeer;
 
   ORVConfiguration();
-  ~ORVConfiguration() = delete;  // lives until the process ends
+  // The program never ends a store: it lives until the process ends. Only
+  // the tests' reset does, so that tests can share one process.
+  ~ORVConfiguration();
 
   // The failure lines of a text that is not JSON, given masked; false.
   bool RefuseUnreadable(const std::string& masked);

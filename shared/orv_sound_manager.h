@@ -3,7 +3,9 @@
 #ifndef SHARED_ORV_SOUND_MANAGER_H_
 #define SHARED_ORV_SOUND_MANAGER_H_
 
-class ORVSoundManager {
+// Final: the store owns the only one and never destroys it, so no virtual
+// destructor is declared.
+class ORVSoundManager final {
  public:
   virtual bool SetVolume(float) { return true; }
   virtual bool MuteVolume() { return true; }

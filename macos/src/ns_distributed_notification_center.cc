@@ -97,11 +97,21 @@ void NSDistributedNotificationCenter::NoBus(int error) {
                "): distributed notifications cannot be received");
 }
 
+void NSDistributedNotificationCenter::resetForTesting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++connection_;
+  listening_ = false;
+  tried_listening_ = false;
+  said_no_bus_ = false;
+}
+
 void NSDistributedNotificationCenter::StartListening() {
+  unsigned connection;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (tried_listening_) return;
     tried_listening_ = true;
+    connection = connection_;
   }
   sd_bus* bus = nullptr;
   int r = sd_bus_open_user(&bus);
@@ -123,21 +133,25 @@ void NSDistributedNotificationCenter::StartListening() {
   }
   // The thread owns the connection from here on; it waits for the life of
   // the process, or until the bus goes away.
-  std::thread([this, bus] { ListenOn(bus); }).detach();
+  std::thread([this, bus, connection] { ListenOn(bus, connection); }).detach();
 }
 
-void NSDistributedNotificationCenter::ListenOn(sd_bus* bus) {
+void NSDistributedNotificationCenter::ListenOn(sd_bus* bus, unsigned connection) {
   for (;;) {
     int r = sd_bus_process(bus, nullptr);
     if (r > 0) continue;
     if (r == 0) r = sd_bus_wait(bus, UINT64_MAX);
     if (r < 0 && r != -EINTR) break;
   }
+  bool current;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    listening_ = false;
+    current = connection == connection_;
+    if (current) listening_ = false;
   }
-  macos::NSLog("The session message bus went away: distributed notifications cannot be received");
+  if (current) {
+    macos::NSLog("The session message bus went away: distributed notifications cannot be received");
+  }
   sd_bus_flush_close_unref(bus);
 }
 

@@ -6,7 +6,7 @@
 #include "cefclient/browser/browser_opengl_view.h"
 #include "cefclient/browser/browser_window.h"
 #include "cefclient/browser/osr_renderer.h"
-#include "libcef/browser/browser_host_impl.h"
+#include "tools/recording-browser/browser_host_impl.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Distributed notifications as signals on a private session bus: posts from
 // dbus-send and from the centre itself arrive on the main thread; without a
-// bus nothing fails and the log says so once. Each test runs in a process of
-// its own (the centre connects once per process).
+// bus nothing fails and the log says so once. The centre connects once per
+// process: each test makes it connect anew.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -40,6 +40,11 @@ void RunUntilReceived(const Observer* observer, size_t count) {
   }
 }
 
+class NSDistributedNotificationCenterTest : public testing::Test {
+ protected:
+  void SetUp() override { NSDistributedNotificationCenter::defaultCenter()->resetForTesting(); }
+};
+
 int DbusSend(const std::vector<std::string>& arguments) {
   std::vector<std::string> all = {"--session", "--type=signal",
                                   "/macos/DistributedNotificationCenter",
@@ -51,7 +56,7 @@ int DbusSend(const std::vector<std::string>& arguments) {
   return task->terminationStatus();
 }
 
-TEST(NSDistributedNotificationCenterTest, APostFromDbusSendArrivesOnTheMainThreadByName) {
+TEST_F(NSDistributedNotificationCenterTest, APostFromDbusSendArrivesOnTheMainThreadByName) {
   orv_test::PrivateBus bus;
   ASSERT_TRUE(bus.running()) << bus.error();
   NSAutoreleasePool pool;
@@ -87,7 +92,7 @@ TEST(NSDistributedNotificationCenterTest, APostFromDbusSendArrivesOnTheMainThrea
   all->release();
 }
 
-TEST(NSDistributedNotificationCenterTest, OwnPostsGoThroughTheBusAndBadSignalsAreIgnored) {
+TEST_F(NSDistributedNotificationCenterTest, OwnPostsGoThroughTheBusAndBadSignalsAreIgnored) {
   orv_test::PrivateBus bus;
   ASSERT_TRUE(bus.running()) << bus.error();
   std::vector<std::string> logged;
@@ -120,7 +125,7 @@ TEST(NSDistributedNotificationCenterTest, OwnPostsGoThroughTheBusAndBadSignalsAr
   observer->release();
 }
 
-TEST(NSDistributedNotificationCenterTest, WithoutABusNothingFailsAndTheLogSaysSoOnce) {
+TEST_F(NSDistributedNotificationCenterTest, WithoutABusNothingFailsAndTheLogSaysSoOnce) {
   orv_test::ScratchFolder dir;
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir.path() + "/no-bus").c_str(), 1);
   std::vector<std::string> logged;

@@ -21,6 +21,7 @@ Lines Save(const std::string& key, const List& values) {
 }
 
 TEST(PrefixListsTest, ClosedGateOnlyLogsTheUrlPrefixCount) {
+  CefClearCrossOriginWhitelist();
   CefAddCrossOriginWhitelistEntry("https://keep.example", "https", "", true);
   ORVConfiguration::get()->SetStringConfig("baseUrl", "https://base.example");
   EXPECT_EQ(Save("VALIDurlPREFIX", {"https://a.example/", "https://b.example/"}),

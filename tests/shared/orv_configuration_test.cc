@@ -121,9 +121,11 @@ TEST(ORVConfigurationTest, LinesGoToCefLogAtErrorFromOrvConfiguration) {
     EXPECT_EQ(lines[0].severity, cef::logging::LOG_ERROR);
     EXPECT_GT(lines[0].line, 0);
   }
+  const int level = cef::logging::GetMinLogLevel();
   cef::logging::SetMinLogLevel(cef::logging::LOG_FATAL);
   ScopedLogCapture quiet;
   store->SaveConfigurationSetting("deviceId", "dev-2");
+  cef::logging::SetMinLogLevel(level);
   EXPECT_TRUE(quiet.lines().empty());
   EXPECT_EQ(store->GetConfig("deviceId"), "dev-2");
 }

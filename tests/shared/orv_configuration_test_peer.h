@@ -28,6 +28,13 @@ class ORVConfigurationTestPeer {
   static const std::map<std::string, std::string>& stringConfig() {
     return store()->stringConfig;
   }
+  // Ends the store and detaches its log appender, so that the next use
+  // builds a fresh one, as in a new process.
+  static void Reset() {
+    log4cxx::Logger::getRootLogger()->removeAppender(LOG4CXX_STR("AddLogAppender"));
+    delete ORVConfiguration::instance;
+    ORVConfiguration::instance = nullptr;
+  }
 
  private:
   static ORVConfiguration* store() { return ORVConfiguration::get(); }

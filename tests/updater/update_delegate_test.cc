@@ -25,6 +25,9 @@ class UpdateDelegateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     application_ = TestApplication::Get();
+    // The application outlives each test: show no earlier test's progress.
+    application_->downloadProgressAmount()->setStringValue(NSStr(""));
+    application_->downloadProgressBar()->setDoubleValue(0);
     appender_ = std::make_shared<CapturingAppender>();
     ORVUpdateDelegate::logger->addAppender(appender_);
     ORVUpdateDelegate::logger->setLevel(log4cxx::Level::getDebug());

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Source/root_window_delegate.h"
-#include "libcef/browser/browser_host_impl.h"
+#include "tools/recording-browser/browser_host_impl.h"
 #include "stand_in.h"
 #include "view_scene.h"
 

@@ -7,7 +7,8 @@
 class CefRect : public cef_rect_t {
  public:
   CefRect() : cef_rect_t{} {}
-  CefRect(int x, int y, int width, int height) : cef_rect_t{x, y, width, height} {}
+  CefRect(int x_value, int y_value, int width_value, int height_value)
+      : cef_rect_t{x_value, y_value, width_value, height_value} {}
   bool IsEmpty() const { return width <= 0 || height <= 0; }
   void Set(int x_value, int y_value, int width_value, int height_value) {
     x = x_value;

@@ -37,8 +37,8 @@ std::string ToAsciiSource(const CefString& code) {
 // Owns the strings V8 keeps pointers to; a base class so that it is built
 // before v8::Extension reads them.
 struct ExtensionText {
-  ExtensionText(std::string name, std::string source)
-      : name(std::move(name)), source(std::move(source)) {}
+  ExtensionText(std::string extension_name, std::string extension_source)
+      : name(std::move(extension_name)), source(std::move(extension_source)) {}
   const std::string name;
   const std::string source;
 };

@@ -61,10 +61,16 @@ class NSDistributedNotificationCenter : public NSObject {
   // Whether received notifications can arrive (the subscription is in place).
   bool isListening() const;
 
+  // For tests that share a process: forgets the bus it listens on and
+  // whether it said there was none, so the next registration connects anew
+  // (to the bus of DBUS_SESSION_BUS_ADDRESS as it is then). The listener of
+  // the forgotten bus ends when that bus goes away, without a word.
+  void resetForTesting();
+
  private:
   NSDistributedNotificationCenter();
   void StartListening();
-  void ListenOn(sd_bus* bus);
+  void ListenOn(sd_bus* bus, unsigned connection);
   // Says once in the system log that there is no bus.
   void NoBus(int error);
 
@@ -73,6 +79,7 @@ class NSDistributedNotificationCenter : public NSObject {
   bool listening_ = false;
   bool tried_listening_ = false;
   bool said_no_bus_ = false;
+  unsigned connection_ = 0;  // counts the resets; a listener knows its own
 };
 
 #endif  // MACOS_FOUNDATION_NSDISTRIBUTEDNOTIFICATIONCENTER_H_

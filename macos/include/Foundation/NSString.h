@@ -29,9 +29,9 @@ class NSString : public NSObject {
     return FormatArguments(format, {FormatArgument(args)...});
   }
   struct FormatArgument {
-    FormatArgument(const NSObject* object) : kind(kObject), object(object) {}
-    FormatArgument(const char* text) : kind(kText), text(text ? text : "(null)") {}
-    FormatArgument(const std::string& text) : kind(kText), text(text) {}
+    FormatArgument(const NSObject* value) : kind(kObject), object(value) {}
+    FormatArgument(const char* value) : kind(kText), text(value ? value : "(null)") {}
+    FormatArgument(const std::string& value) : kind(kText), text(value) {}
     FormatArgument(double number) : kind(kReal), real(number) {}
     FormatArgument(float number) : kind(kReal), real(number) {}
     template <class I, class = std::enable_if_t<std::is_integral<I>::value>>

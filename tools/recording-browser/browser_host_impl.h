@@ -4,8 +4,8 @@
 // receive, in order, each as one JSON object ({"host":NAME, ...},
 // {"frame":OP, ...} or {"browser":OP}), for the stand-in's transcript and
 // for tests. Used on the browser process's main thread.
-#ifndef CEF_LIBCEF_BROWSER_BROWSER_HOST_IMPL_H_
-#define CEF_LIBCEF_BROWSER_BROWSER_HOST_IMPL_H_
+#ifndef TOOLS_RECORDING_BROWSER_BROWSER_HOST_IMPL_H_
+#define TOOLS_RECORDING_BROWSER_BROWSER_HOST_IMPL_H_
 
 #include <json/json.h>
 
@@ -141,4 +141,4 @@ class CefFrameHostImpl : public CefFrame {
 
 }  // namespace cef_internal
 
-#endif  // CEF_LIBCEF_BROWSER_BROWSER_HOST_IMPL_H_
+#endif  // TOOLS_RECORDING_BROWSER_BROWSER_HOST_IMPL_H_

@@ -1,4 +1,4 @@
-#include "libcef/browser/browser_host_impl.h"
+#include "tools/recording-browser/browser_host_impl.h"
 
 #include "AppKit/NSEvent.h"
 #include "AppKit/NSTextInputContext.h"
