@@ -22,6 +22,45 @@ int64 TimeRepetitions(int iterations, Operation operation) {
   return delta;
 }
 
+// A handler whose Execute answers |answer| and touches nothing.
+class Handler : public CefV8Handler {
+ public:
+  explicit Handler(bool answer) : answer_(answer) {}
+  bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
+               CefRefPtr<CefV8Value>&, CefString&) override {
+    return answer_;
+  }
+
+ private:
+  const bool answer_;
+  IMPLEMENT_REFCOUNTING(Handler);
+};
+
+// An accessor that answers true. Get hands back |handed_back| when there is
+// one; Set keeps the value it is given when |keeps_set|. Otherwise both
+// touch nothing.
+class Accessor : public CefV8Accessor {
+ public:
+  Accessor(CefRefPtr<CefV8Value> handed_back, bool keeps_set)
+      : handed_back_(handed_back), keeps_set_(keeps_set) {}
+  bool Get(const CefString&, const CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value>& retval,
+           CefString&) override {
+    if (handed_back_) retval = handed_back_;
+    return true;
+  }
+  bool Set(const CefString&, const CefRefPtr<CefV8Value>, const CefRefPtr<CefV8Value> value,
+           CefString&) override {
+    if (keeps_set_) kept_ = value;
+    return true;
+  }
+
+ private:
+  const CefRefPtr<CefV8Value> handed_back_;
+  const bool keeps_set_;
+  CefRefPtr<CefV8Value> kept_;
+  IMPLEMENT_REFCOUNTING(Accessor);
+};
+
 int64 PerfTestV8NullCreate(int iterations) {
   return TimeRepetitions(iterations, [] {
     CefRefPtr<CefV8Value> value = CefV8Value::CreateNull();
@@ -91,18 +130,8 @@ int64 PerfTestV8ArrayGetValue(int iterations) {
 }
 
 int64 PerfTestV8FunctionCreate(int iterations) {
-  class Handler : public CefV8Handler {
-   public:
-    bool Execute(const CefString&, CefRefPtr<CefV8Value>,
-                 const CefV8ValueList&, CefRefPtr<CefV8Value>&,
-                 CefString&) override {
-      return false;
-    }
-    IMPLEMENT_REFCOUNTING(Handler);
-  };
-
   const CefString name("name");
-  CefRefPtr<Handler> handler = new Handler;
+  CefRefPtr<Handler> handler = new Handler(false);
   return TimeRepetitions(iterations, [&] {
     CefRefPtr<CefV8Value> function =
         CefV8Value::CreateFunction(name, handler.get());
@@ -110,17 +139,7 @@ int64 PerfTestV8FunctionCreate(int iterations) {
 }
 
 int64 PerfTestV8FunctionExecute(int iterations) {
-  class Handler : public CefV8Handler {
-   public:
-    bool Execute(const CefString&, CefRefPtr<CefV8Value>,
-                 const CefV8ValueList&, CefRefPtr<CefV8Value>&,
-                 CefString&) override {
-      return true;
-    }
-    IMPLEMENT_REFCOUNTING(Handler);
-  };
-
-  CefRefPtr<Handler> handler = new Handler;
+  CefRefPtr<Handler> handler = new Handler(true);
   CefRefPtr<CefV8Value> function =
       CefV8Value::CreateFunction("name", handler.get());
   CefRefPtr<CefV8Value> global = CefV8Context::GetCurrentContext()->GetGlobal();
@@ -131,17 +150,7 @@ int64 PerfTestV8FunctionExecute(int iterations) {
 }
 
 int64 PerfTestV8FunctionExecuteWithContext(int iterations) {
-  class Handler : public CefV8Handler {
-   public:
-    bool Execute(const CefString&, CefRefPtr<CefV8Value>,
-                 const CefV8ValueList&, CefRefPtr<CefV8Value>&,
-                 CefString&) override {
-      return true;
-    }
-    IMPLEMENT_REFCOUNTING(Handler);
-  };
-
-  CefRefPtr<Handler> handler = new Handler;
+  CefRefPtr<Handler> handler = new Handler(true);
   CefRefPtr<CefV8Value> function =
       CefV8Value::CreateFunction("name", handler.get());
   CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
@@ -160,20 +169,7 @@ int64 PerfTestV8ObjectCreate(int iterations) {
 }
 
 int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
-  class Accessor : public CefV8Accessor {
-   public:
-    bool Get(const CefString&, const CefRefPtr<CefV8Value>,
-             CefRefPtr<CefV8Value>&, CefString&) override {
-      return true;
-    }
-    bool Set(const CefString&, const CefRefPtr<CefV8Value>,
-             const CefRefPtr<CefV8Value>, CefString&) override {
-      return true;
-    }
-    IMPLEMENT_REFCOUNTING(Accessor);
-  };
-
-  CefRefPtr<Accessor> accessor = new Accessor;
+  CefRefPtr<Accessor> accessor = new Accessor(nullptr, false);
   return TimeRepetitions(iterations, [&] {
     CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
   });
@@ -200,22 +196,7 @@ int64 PerfTestV8ObjectGetValue(int iterations) {
 }
 
 int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
-  class Accessor : public CefV8Accessor {
-   public:
-    bool Get(const CefString&, const CefRefPtr<CefV8Value>,
-             CefRefPtr<CefV8Value>&, CefString&) override {
-      return true;
-    }
-    bool Set(const CefString&, const CefRefPtr<CefV8Value>,
-             const CefRefPtr<CefV8Value> value, CefString&) override {
-      value_ = value;
-      return true;
-    }
-    CefRefPtr<CefV8Value> value_;
-    IMPLEMENT_REFCOUNTING(Accessor);
-  };
-
-  CefRefPtr<Accessor> accessor = new Accessor;
+  CefRefPtr<Accessor> accessor = new Accessor(nullptr, true);
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
   const CefString key("name");
@@ -227,23 +208,7 @@ int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
 }
 
 int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
-  class Accessor : public CefV8Accessor {
-   public:
-    explicit Accessor(CefRefPtr<CefV8Value> value) : value_(value) {}
-    bool Get(const CefString&, const CefRefPtr<CefV8Value>,
-             CefRefPtr<CefV8Value>& retval, CefString&) override {
-      retval = value_;
-      return true;
-    }
-    bool Set(const CefString&, const CefRefPtr<CefV8Value>,
-             const CefRefPtr<CefV8Value>, CefString&) override {
-      return true;
-    }
-    CefRefPtr<CefV8Value> value_;
-    IMPLEMENT_REFCOUNTING(Accessor);
-  };
-
-  CefRefPtr<Accessor> accessor = new Accessor(CefV8Value::CreateBool(true));
+  CefRefPtr<Accessor> accessor = new Accessor(CefV8Value::CreateBool(true), false);
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
   const CefString key("name");
