@@ -11,6 +11,36 @@
 
 namespace {
 
+// The rules carry AppKit's published values so that they stand apart from
+// AppKit; here, where both meet, each value is tied to AppKit's own.
+namespace rules = client::osr_view;
+constexpr bool Same(uint64_t rule, uint64_t appkit) { return rule == appkit; }
+static_assert(Same(rules::kLeftMouseDown, NSEventTypeLeftMouseDown) &&
+                  Same(rules::kLeftMouseUp, NSEventTypeLeftMouseUp) &&
+                  Same(rules::kRightMouseDown, NSEventTypeRightMouseDown) &&
+                  Same(rules::kRightMouseUp, NSEventTypeRightMouseUp) &&
+                  Same(rules::kLeftMouseDragged, NSEventTypeLeftMouseDragged) &&
+                  Same(rules::kRightMouseDragged, NSEventTypeRightMouseDragged) &&
+                  Same(rules::kKeyDown, NSEventTypeKeyDown) &&
+                  Same(rules::kKeyUp, NSEventTypeKeyUp) &&
+                  Same(rules::kFlagsChanged, NSEventTypeFlagsChanged) &&
+                  Same(rules::kOtherMouseDown, NSEventTypeOtherMouseDown) &&
+                  Same(rules::kOtherMouseUp, NSEventTypeOtherMouseUp) &&
+                  Same(rules::kOtherMouseDragged, NSEventTypeOtherMouseDragged),
+              "event types differ from AppKit's");
+static_assert(Same(rules::kCapsLockFlag, NSEventModifierFlagCapsLock) &&
+                  Same(rules::kShiftFlag, NSEventModifierFlagShift) &&
+                  Same(rules::kControlFlag, NSEventModifierFlagControl) &&
+                  Same(rules::kOptionFlag, NSEventModifierFlagOption) &&
+                  Same(rules::kCommandFlag, NSEventModifierFlagCommand) &&
+                  Same(rules::kNumericPadFlag, NSEventModifierFlagNumericPad) &&
+                  Same(rules::kFunctionFlag, NSEventModifierFlagFunction),
+              "modifier flags differ from AppKit's");
+static_assert(Same(rules::kPhaseBegan, NSEventPhaseBegan) &&
+                  Same(rules::kPhaseEnded, NSEventPhaseEnded) &&
+                  Same(rules::kPhaseCancelled, NSEventPhaseCancelled),
+              "scroll phases differ from AppKit's");
+
 // The first UTF-16 unit of `text`, 0 when it is empty.
 char16_t FirstUnit(NSString* text) {
   if (!text || text->length() == 0) return 0;
