@@ -13,38 +13,19 @@ namespace {
 
 const char kOSName[] = "SecureClientVersion.Mac";
 
-// [NSString stringByDeletingLastPathComponent]
-std::string DeleteLastPathComponent(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// [NSString stringByAppendingPathComponent:]
-std::string AppendPathComponent(const std::string& path,
-                                const std::string& component) {
-  if (path.empty()) return component;
-  return path.back() == '/' ? path + component : path + "/" + component;
-}
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  return text.size() >= suffix.size() &&
-         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 }  // namespace
 
 std::string browserBundleForMainBundle(const std::string& mainBundle) {
-  if (!EndsWith(DeleteLastPathComponent(mainBundle), "Frameworks"))
+  using macos::PathByDeletingLastComponent;
+  if (!macos::HasSuffix(PathByDeletingLastComponent(mainBundle), "Frameworks"))
     return mainBundle;
-  return DeleteLastPathComponent(
-      DeleteLastPathComponent(DeleteLastPathComponent(mainBundle)));
+  return PathByDeletingLastComponent(
+      PathByDeletingLastComponent(PathByDeletingLastComponent(mainBundle)));
 }
 
 std::string pathBesideBundle(const std::string& browserBundle,
                              const std::string& name) {
-  return AppendPathComponent(DeleteLastPathComponent(browserBundle), name);
+  return macos::PathByAppendingComponent(macos::PathByDeletingLastComponent(browserBundle), name);
 }
 
 std::string ipAddressFromInterfaces(const struct ifaddrs* interfaces) {

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "Foundation/NSString.h"
+#include "macos/foundation.h"
 
 NSString::NSString(std::string text) : text_(std::move(text)) {}
 
@@ -130,30 +131,15 @@ NSString* NSString::stringByAppendingString(const NSString* text) const {
 }
 
 NSString* NSString::stringByAppendingPathComponent(const NSString* component) const {
-  std::string tail = component ? component->text_ : "";
-  while (!tail.empty() && tail.front() == '/') tail.erase(0, 1);
-  std::string head = text_;
-  while (head.size() > 1 && head.back() == '/') head.pop_back();
-  if (tail.empty()) return stringWithString(head);
-  if (head.empty()) return stringWithString(tail);
-  return stringWithString(head == "/" ? "/" + tail : head + "/" + tail);
+  return stringWithString(macos::PathByAppendingComponent(text_, component ? component->text_ : ""));
 }
 
 NSString* NSString::stringByDeletingLastPathComponent() const {
-  std::string path = text_;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return stringWithString("");
-  if (slash == 0) return stringWithString("/");
-  return stringWithString(path.substr(0, slash));
+  return stringWithString(macos::PathByDeletingLastComponent(text_));
 }
 
 NSString* NSString::lastPathComponent() const {
-  std::string path = text_;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  size_t slash = path.rfind('/');
-  return stringWithString(slash == std::string::npos || path == "/" ? path
-                                                                    : path.substr(slash + 1));
+  return stringWithString(macos::LastPathComponent(text_));
 }
 
 NSString* NSString::pathExtension() const {

@@ -61,6 +61,15 @@ void SetSystemLogHandler(std::function<void(const std::string& text)> handler);
 // X.app/Contents/MacOS/NAME, else "".
 std::string BundleOfExecutable(const std::string& executable);
 
+// NSString's path operations on plain texts, for code that holds no
+// NSString: stringByAppendingPathComponent: (slashes between the two folded
+// into one), stringByDeletingLastPathComponent ("/" stays "/", a name alone
+// gives ""), lastPathComponent (trailing slashes ignored) and hasSuffix:.
+std::string PathByAppendingComponent(const std::string& path, const std::string& component);
+std::string PathByDeletingLastComponent(const std::string& path);
+std::string LastPathComponent(const std::string& path);
+bool HasSuffix(const std::string& text, const std::string& suffix);
+
 }  // namespace macos
 
 #endif  // MACOS_FOUNDATION_H_
