@@ -3,12 +3,6 @@
 #include "AppKit/NSColor.h"
 #include "AppKit/NSGraphicsContext.h"
 
-NSView* NSButton::initWithFrame(NSRect frame) {
-  if (!NSControl::initWithFrame(frame)) return nullptr;
-  title_.clear();
-  return this;
-}
-
 void NSButton::drawRect(NSRect) {
   // The light grey of a push button's bezel.
   NSColor::colorWithCalibratedRed(0.93, 0.93, 0.93, 1)->setFill();

@@ -165,7 +165,6 @@ NSRect NSView::convertRectFromBacking(NSRect rect) const {
 bool NSView::inLiveResize() const { return window_ && window_->inLiveResize(); }
 
 void NSView::setNeedsDisplay(bool flag) {
-  needs_display_ = flag;
   if (NeedsDisplayObserver()) NeedsDisplayObserver()(this, flag);
 }
 

@@ -40,7 +40,6 @@ TEST(NSButtonTest, AClickSendsTheActionToItsTargetAndStopsAtTheButton) {
   NSButton* button = static_cast<NSButton*>((new NSButton())->initWithFrame(below->bounds()));
   below->addSubview(button);
   button->release();
-  EXPECT_EQ(button->title()->string(), "");
   EXPECT_FALSE(button->action());
 
   button->mouseDown(MouseDown());  // no action: nothing is sent

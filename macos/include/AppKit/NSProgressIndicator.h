@@ -12,14 +12,12 @@ class NSProgressIndicator : public NSView {
   // range is kept as it is (drawing would pin it).
   double doubleValue() const { return double_value_; }
   virtual void setDoubleValue(double value) { double_value_ = value; }
-  double minValue() const { return min_value_; }
-  void setMinValue(double value) { min_value_ = value; }
+  double minValue() const { return 0; }
   double maxValue() const { return max_value_; }
   void setMaxValue(double value) { max_value_ = value; }
 
  private:
   double double_value_ = 0;
-  double min_value_ = 0;
   double max_value_ = 100;
 };
 

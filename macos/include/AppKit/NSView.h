@@ -105,7 +105,6 @@ class NSView : public NSResponder {
   // setNeedsDisplay: asks for drawRect: of the whole bounds at the next
   // display (there is none here: the request is recorded).
   virtual void setNeedsDisplay(bool flag);
-  bool needsDisplay() const { return needs_display_; }
   // Called for every setNeedsDisplay:, for programs that show what AppKit does.
   static void setNeedsDisplayObserver(std::function<void(NSView*, bool)> observer);
   // drawRect: draws the dirty rectangle into the current graphics context.
@@ -151,7 +150,6 @@ class NSView : public NSResponder {
   std::vector<NSView*> subviews_;
   std::vector<NSTrackingArea*> tracking_areas_;
   std::vector<std::string> dragged_types_;
-  bool needs_display_ = false;
   bool in_full_screen_mode_ = false;
 };
 

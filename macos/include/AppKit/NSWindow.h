@@ -43,7 +43,6 @@ class NSWindow : public NSResponder {
   NSRect frame() const { return frame_; }
   virtual void setFrame(NSRect frame, bool display);
   void setFrameOrigin(NSPoint origin);
-  NSWindowStyleMask styleMask() const { return style_; }
 
   // The content view (retained); its frame is the window's content area.
   NSView* contentView() const { return content_view_; }

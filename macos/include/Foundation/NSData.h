@@ -21,7 +21,6 @@ class NSData : public NSObject {
   NSUInteger length() const { return bytes_.size(); }
   // The bytes as a C++ string (for the programs' own byte handling).
   const std::string& byteString() const { return bytes_; }
-  bool isEqualToData(const NSData* other) const { return other && other->bytes_ == bytes_; }
   std::string description() const override;
 
  private:
