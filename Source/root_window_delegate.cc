@@ -93,11 +93,17 @@ bool RootWindowDelegate::windowShouldClose(NSWindow* window) {
   // The root window's reference goes; cleanup: forgets the pointer once the
   // window has closed (the queued call keeps the window alive until then).
   NSAutorelease(window);
+  window_given_up_ = true;
   performSelectorOnMainThread(&RootWindowDelegate::cleanup, window, false);
   return true;
 }
 
 void RootWindowDelegate::cleanup(NSWindow*) {
+  // The queued call may follow a direct one: the delegate ends once.
+  if (cleaned_up_) return;
+  cleaned_up_ = true;
+  // Without a close before, the root window's reference is still held.
+  if (!window_given_up_) NSAutorelease(root_window_->window());
   root_window_->ClearWindow();
   root_window_->SetWindowDestroyed();
   if (root_window_->IsBrowserDestroyed()) {

@@ -48,7 +48,9 @@ class RootWindowDelegate : public NSObject, public NSWindowDelegate {
   bool windowShouldClose(NSWindow* window) override;
   // After the window has closed: the root window forgets it, its keeper
   // hears of the root window's end once the browser is destroyed too, and
-  // the delegate is released.
+  // the delegate is released. Only the first call does anything (the call
+  // queued by the close may follow a direct one); without a close before
+  // it, the root window's reference to the window is given up here.
   void cleanup(NSWindow* window);
 
   client::RootWindowMac* root_window() const { return root_window_; }
@@ -66,6 +68,9 @@ class RootWindowDelegate : public NSObject, public NSWindowDelegate {
   NSWindow* window_ = nullptr;
   client::RootWindowMac* root_window_ = nullptr;
   bool force_close_ = false;
+  // windowShouldClose: gave the root window's reference up.
+  bool window_given_up_ = false;
+  bool cleaned_up_ = false;
 };
 
 #endif  // SOURCE_ROOT_WINDOW_DELEGATE_H_

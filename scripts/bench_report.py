@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads Google Benchmark's JSON output of orv_bench and prints, for each hot
 path, the project's figure, its anchor's figure from the same run and their
-ratio against the goal; then each growth series with its cost per unit.
+ratio against the goal; then each growth series with its cost per unit, and
+the series that measure peak memory ("peak_bytes") with their bytes per unit.
 
 Rows are named PAIR/orv[/SIZE] and PAIR/anchor[/SIZE]; growth rows are named
 GrowNAME/orv/SIZE. With repetitions, the medians are used. Figures are the
@@ -53,6 +54,30 @@ def medians(results):
         figure = "real_time" if wall else "cpu_time"
         rows[name] = b[figure] * UNITS_NS[b["time_unit"]]
     return rows
+
+
+def peaks(results):
+    """Peak memory in bytes of each row that measures one ("peak_bytes"),
+    by its name without aggregate suffix."""
+    rows = {}
+    aggregated = any(b.get("run_type") == "aggregate" for b in results["benchmarks"])
+    for b in results["benchmarks"]:
+        if "peak_bytes" not in b:
+            continue
+        if aggregated and b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"]
+        if name.endswith(REAL_TIME_SUFFIX):
+            name = name[:-len(REAL_TIME_SUFFIX)]
+        rows[name] = b["peak_bytes"]
+    return rows
+
+
+def show_bytes(n):
+    for unit, scale in (("GB", 1e9), ("MB", 1e6), ("kB", 1e3)):
+        if n >= scale:
+            return "%.3g %s" % (n / scale, unit)
+    return "%.3g B" % n
 
 
 def split(name):
@@ -133,6 +158,24 @@ def main():
                 pair, size_label(size), show(ns),
                 show(ns / size) if ns is not None else "failed", step))
             previous = (size, ns)
+    memory = {}
+    for name, peak in peaks(results).items():
+        pair, side, size = split(name)
+        if pair.startswith("Grow") and side == "orv" and size:
+            memory.setdefault(pair[len("Grow"):], []).append((int(size), peak))
+    if memory:
+        print()
+        print("| memory growth series | size | peak | per unit | peak / previous size's |")
+        print("|---|---|---|---|---|")
+    for pair in sorted(memory):
+        previous = None
+        for size, peak in sorted(memory[pair]):
+            step = ""
+            if previous and previous[1]:
+                step = "x%.1f for x%g the size" % (peak / previous[1], size / previous[0])
+            print("| %s | %s | %s | %s | %s |" % (
+                pair, size_label(size), show_bytes(peak), show_bytes(peak / size), step))
+            previous = (size, peak)
     # A missed goal is a finding, shown in the table; only a benchmark that
     # failed to run makes the command fail.
     return 1 if failed else 0

@@ -27,9 +27,10 @@ class CefWriteHandler : public virtual CefBase {
 // A writer with the same five operations as CefWriteHandler.
 class CefStreamWriter : public virtual CefBase {
  public:
-  // A writer onto the file at |file_name|, created or truncated. Null when
-  // the file cannot be opened for writing. The file closes when the writer's
-  // last reference goes.
+  // A writer onto a new file at |file_name|. Null when the file cannot be
+  // created, and when the name is taken by anything (a file, a link even to
+  // nothing, a FIFO, a folder): that is never written over, followed or
+  // waited for. The file closes when the writer's last reference goes.
   static CefRefPtr<CefStreamWriter> CreateForFile(const CefString& file_name);
   // A writer that hands every call to |handler|. Null for a null handler.
   static CefRefPtr<CefStreamWriter> CreateForHandler(

@@ -125,8 +125,15 @@ NSArray* BrowserOpenGLView::namesOfPromisedFilesDroppedAtDestination(NSURL* drop
       client::osr_drag::PromisedFileName(current_drag_data_->GetFileName().ToString());
   if (!folder || name.empty()) return nullptr;
 
-  const std::string path = folder->string() + "/" + name;
-  CefRefPtr<CefStreamWriter> writer = CefStreamWriter::CreateForFile(path);
+  // The file is always a new one: a name already taken there (a file, a
+  // link, a FIFO) is never written over, through or into; the next free
+  // numbered name is used instead.
+  std::string path;
+  CefRefPtr<CefStreamWriter> writer;
+  for (int attempt = 0; !writer && attempt < client::osr_drag::kPromisedFileNames; ++attempt) {
+    path = folder->string() + "/" + client::osr_drag::NumberedFileName(name, attempt);
+    writer = CefStreamWriter::CreateForFile(path);
+  }
   if (!writer) return nullptr;
   if (current_drag_data_->GetFileContents(writer) != expected) return nullptr;
   return NSArray::arrayWithStrings({path});

@@ -27,10 +27,7 @@ BytesWriteHandler::BytesWriteHandler(size_t grow, Reallocate reallocate)
       reallocate_(reallocate ? reallocate : &SystemReallocate) {
   if (grow > 0 && Representable(grow)) {
     storage_ = static_cast<unsigned char*>(reallocate_(nullptr, grow));
-    if (storage_) {
-      capacity_ = static_cast<int64>(grow);
-      std::memset(storage_, 0, grow);
-    }
+    if (storage_) capacity_ = static_cast<int64>(grow);
   }
 }
 
@@ -51,8 +48,6 @@ bool BytesWriteHandler::Reserve(size_t bytes) {
   void* grown = reallocate_(storage_, static_cast<size_t>(capacity + step));
   if (!grown) return false;
   storage_ = static_cast<unsigned char*>(grown);
-  // Seeking may move the position past bytes never written; they read as 0.
-  std::memset(storage_ + capacity, 0, static_cast<size_t>(step));
   capacity_ = static_cast<int64>(capacity + step);
   return true;
 }
@@ -65,6 +60,7 @@ size_t BytesWriteHandler::Write(const void* ptr, size_t size, size_t n) {
   if (!Reserve(bytes)) return 0;
   if (bytes > 0) std::memcpy(storage_ + write_position_, ptr, bytes);
   write_position_ += static_cast<int64>(bytes);
+  filled_end_ = std::max(filled_end_, write_position_);
   return n;
 }
 
@@ -92,6 +88,12 @@ int BytesWriteHandler::Seek(int64 offset, int whence) {
       return -1;
   }
   if (target < 0 || target > capacity_) return -1;
+  // A hole left behind the bytes written reads as 0; nothing else is
+  // touched before it is written, so untouched capacity costs no memory.
+  if (target > filled_end_) {
+    std::memset(storage_ + filled_end_, 0, static_cast<size_t>(target - filled_end_));
+    filled_end_ = target;
+  }
   write_position_ = target;
   return 0;
 }

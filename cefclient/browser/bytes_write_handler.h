@@ -34,9 +34,9 @@ class BytesWriteHandler : public CefWriteHandler {
   size_t Write(const void* ptr, size_t size, size_t n) override;
   // Positions anywhere from 0 to the capacity, which is the end of the
   // buffer, not of the bytes written: from the start (0), from the position
-  // (1) or back from the end (2, whatever the offset's sign). Answers 0, or
-  // -1 keeping the position for a target outside the buffer or another
-  // |whence|.
+  // (1) or back from the end (2, whatever the offset's sign). Bytes passed
+  // over that were never written read as 0. Answers 0, or -1 keeping the
+  // position for a target outside the buffer or another |whence|.
   int Seek(int64 offset, int whence) override;
   int64 Tell() override;
   // Nothing to flush: answers 0.
@@ -57,6 +57,9 @@ class BytesWriteHandler : public CefWriteHandler {
   unsigned char* storage_ = nullptr;
   int64 capacity_ = 0;
   int64 write_position_ = 0;
+  // Everything before it was written or zeroed: write_position_ <=
+  // filled_end_ <= capacity_.
+  int64 filled_end_ = 0;
   std::mutex storage_lock_;
 
   IMPLEMENT_REFCOUNTING(BytesWriteHandler);

@@ -20,6 +20,13 @@ std::string PromisedFileName(const std::string& file_name) {
   return last;
 }
 
+std::string NumberedFileName(const std::string& name, int attempt) {
+  if (attempt == 0) return name;
+  const size_t dot = name.rfind('.');
+  const size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return name.substr(0, stem) + " (" + std::to_string(attempt) + ")" + name.substr(stem);
+}
+
 uint64_t EndedOperation(uint64_t operation) {
   return operation == (kCopy | kMove) ? kCopy : operation;
 }

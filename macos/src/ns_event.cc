@@ -1,8 +1,7 @@
 #include "AppKit/NSEvent.h"
 
-#include <algorithm>
 #include <memory>
-#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "AppKit/NSResponder.h"
@@ -53,8 +52,8 @@ namespace {
 // keeps it alive when the monitor is removed from inside it.
 class Monitor : public NSObject {
  public:
-  Monitor(NSEventMask mask, NSEvent::MonitorHandler handler)
-      : mask(mask), handler(std::make_shared<NSEvent::MonitorHandler>(std::move(handler))) {}
+  Monitor(NSEventMask events, NSEvent::MonitorHandler run)
+      : mask(events), handler(std::make_shared<NSEvent::MonitorHandler>(std::move(run))) {}
   const NSEventMask mask;
   const std::shared_ptr<NSEvent::MonitorHandler> handler;
 };
@@ -62,14 +61,49 @@ class Monitor : public NSObject {
 // AppKit's event state lives on the main thread, as events do.
 struct EventState {
   NSEventModifierFlags current_flags = 0;
+  // In the order of installation; a removed monitor leaves a hole, so that
+  // a dispatch under way walks the list once whatever its handlers do.
   std::vector<Monitor*> monitors;
+  // Each installed handle's place in `monitors`. Handles are looked up,
+  // never followed: one that is not installed may be any pointer.
+  std::unordered_map<const NSObject*, size_t> places;
+  size_t holes = 0;
+  int dispatching = 0;  // dispatches under way (a handler may dispatch)
   std::function<void(bool, NSEventMask)> observer;
+
+  // Closes the holes once they are half the list and no dispatch walks it,
+  // so that the list stays within twice the monitors installed.
+  void Compact() {
+    if (dispatching > 0 || holes * 2 <= monitors.size()) return;
+    std::vector<Monitor*> kept;
+    kept.reserve(monitors.size() - holes);
+    for (Monitor* monitor : monitors) {
+      if (!monitor) continue;
+      places[monitor] = kept.size();
+      kept.push_back(monitor);
+    }
+    monitors.swap(kept);
+    holes = 0;
+  }
 };
 
 EventState& State() {
   static EventState* state = new EventState();
   return *state;
 }
+
+// Counts a dispatch under way for as long as it runs, handlers that throw
+// included.
+class DispatchScope {
+ public:
+  DispatchScope() { ++State().dispatching; }
+  ~DispatchScope() {
+    --State().dispatching;
+    State().Compact();
+  }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+};
 
 }  // namespace
 
@@ -81,40 +115,49 @@ void NSEvent::setCurrentModifierFlags(NSEventModifierFlags flags) {
 
 NSObject* NSEvent::addLocalMonitorForEventsMatchingMask(NSEventMask mask,
                                                         MonitorHandler handler) {
+  EventState& state = State();
   Monitor* monitor = new Monitor(mask, std::move(handler));
-  State().monitors.push_back(monitor);
-  if (State().observer) State().observer(true, mask);
+  state.places[monitor] = state.monitors.size();
+  state.monitors.push_back(monitor);
+  if (state.observer) state.observer(true, mask);
   return monitor;
 }
 
 void NSEvent::removeMonitor(NSObject* monitor) {
-  std::vector<Monitor*>& monitors = State().monitors;
-  auto found = std::find(monitors.begin(), monitors.end(), monitor);
-  if (found == monitors.end()) return;
-  Monitor* removed = *found;
-  monitors.erase(found);
-  if (State().observer) State().observer(false, removed->mask);
+  EventState& state = State();
+  auto found = state.places.find(monitor);
+  if (found == state.places.end()) return;
+  Monitor* removed = state.monitors[found->second];
+  state.monitors[found->second] = nullptr;
+  state.places.erase(found);
+  ++state.holes;
+  if (state.observer) state.observer(false, removed->mask);
   removed->release();
+  state.Compact();
 }
 
-size_t NSEvent::monitorCount() { return State().monitors.size(); }
+size_t NSEvent::monitorCount() { return State().places.size(); }
 
 void NSEvent::setMonitorObserver(std::function<void(bool added, NSEventMask mask)> observer) {
   State().observer = std::move(observer);
 }
 
 bool NSEvent::dispatch(NSEvent* event, NSResponder* target) {
-  std::vector<Monitor*> asked = State().monitors;
-  for (Monitor* monitor : asked) {
-    if (!(monitor->mask & NSEventMaskFromType(event->type()))) continue;
-    const std::vector<Monitor*>& now = State().monitors;
-    if (std::find(now.begin(), now.end(), monitor) == now.end()) continue;
-    // The handler may remove its own monitor: keep both alive until it returns.
-    monitor->retain();
-    std::shared_ptr<MonitorHandler> handler = monitor->handler;
-    event = (*handler)(event);
-    monitor->release();
-    if (!event) return false;
+  {
+    DispatchScope scope;
+    // Monitors installed from here on come after `asked` and wait for the
+    // next event; removed ones leave holes, which the walk skips.
+    const size_t asked = State().monitors.size();
+    for (size_t place = 0; place < asked; ++place) {
+      Monitor* monitor = State().monitors[place];
+      if (!monitor || !(monitor->mask & NSEventMaskFromType(event->type()))) continue;
+      // The handler may remove its own monitor: keep both alive until it returns.
+      monitor->retain();
+      std::shared_ptr<MonitorHandler> handler = monitor->handler;
+      event = (*handler)(event);
+      monitor->release();
+      if (!event) return false;
+    }
   }
   if (!target) return false;
   switch (event->type()) {

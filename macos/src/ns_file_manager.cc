@@ -77,7 +77,10 @@ BOOL NSFileManager::fileExistsAtPath(const NSString* path) const {
 
 BOOL NSFileManager::fileExistsAtPath(const NSString* path, BOOL* isDirectory) const {
   struct stat info;
-  if (!path || stat(path->UTF8String(), &info) != 0) return NO;
+  // A NUL would end the path early: no file has a NUL in its path.
+  if (!path || path->string().find('\0') != std::string::npos ||
+      stat(path->UTF8String(), &info) != 0)
+    return NO;
   if (isDirectory) *isDirectory = S_ISDIR(info.st_mode) ? YES : NO;
   return YES;
 }

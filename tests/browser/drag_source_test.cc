@@ -1,11 +1,13 @@
 // Drags out of the off-screen view, through the browser stand-in: the
-// promised pasteboard types and their data, promised files, and the end of
-// a drag.
+// promised pasteboard types and their data, promised files (never over or
+// through a name already taken), and the end of a drag.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/browser/view_scenario.h"
@@ -149,8 +151,6 @@ TEST(DragSourceTest, PromisedFilesStayInTheDestinationFolderOrAreRefused) {
       R"({"do":"promise","destination":"/tmp"})",  // a path is no file URL
       R"({"do":"promise","destination":"file:///tmp/a folder"})",  // no URL at all
       R"({"do":"promise","destination":"file://)" + folder.path() + R"(/missing"})",
-      Drag(R"({"file_name":"full","file_contents":"cannot be written"})"),
-      R"({"do":"promise","destination":"file:///dev"})",  // every write to /dev/full fails
       Drag(R"({"file_name":"dir/..","file_contents":"x"})"),
       destination,
       Drag(R"({"file_name":"late.pdf","file_contents":"x"})"),
@@ -166,8 +166,63 @@ TEST(DragSourceTest, PromisedFilesStayInTheDestinationFolderOrAreRefused) {
   EXPECT_EQ(ResultOf(view, 5), etc);
   EXPECT_EQ(FileText(folder.path() + "/orv-drag-test.pdf"), "two");
   EXPECT_EQ(access("/etc/orv-drag-test.pdf", F_OK), -1);
-  for (int line : {6, 7, 8, 9, 11, 13, 16}) EXPECT_EQ(ResultOf(view, line), Json::Value()) << line;
+  for (int line : {6, 7, 8, 9, 11, 14}) EXPECT_EQ(ResultOf(view, line), Json::Value()) << line;
   EXPECT_EQ(access((folder.path() + "/late.pdf").c_str(), F_OK), -1);
+}
+
+TEST(DragSourceTest, APromisedFileNeverReplacesOrGoesThroughWhatItsNameNames) {
+  ScratchFolder outside, drop;
+  const std::string target = outside.path() + "/target.txt";
+  const std::string missing = outside.path() + "/missing.txt";
+  std::ofstream(target) << "outside";
+  // Each destination folder already holds something called report.pdf.
+  const auto plant_file = [](const std::string& path) {
+    return std::ofstream(path) << "mine" ? 0 : -1;
+  };
+  const struct {
+    const char* folder;
+    std::function<int(const std::string& taken)> plant;  // 0 when planted
+    const char* answered;
+  } cases[] = {
+      {"link", [&](const std::string& taken) { return symlink(target.c_str(), taken.c_str()); },
+       "report (1).pdf"},
+      {"dangling", [&](const std::string& taken) { return symlink(missing.c_str(), taken.c_str()); },
+       "report (1).pdf"},
+      {"hard", [&](const std::string& taken) { return link(target.c_str(), taken.c_str()); },
+       "report (1).pdf"},
+      {"file", plant_file, "report (1).pdf"},
+      {"fifo", [](const std::string& taken) { return mkfifo(taken.c_str(), 0600); }, "report (1).pdf"},
+      {"numbered",
+       [&](const std::string& taken) {
+         return plant_file(taken) | plant_file(taken.substr(0, taken.size() - 4) + " (1).pdf");
+       },
+       "report (2).pdf"},
+  };
+  std::vector<std::string> lines = {kView,
+                                    Drag(R"({"file_name":"report.pdf","file_contents":"page"})")};
+  for (const auto& c : cases) {
+    const std::string folder = drop.path() + "/" + c.folder;
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(c.plant(folder + "/report.pdf"), 0) << c.folder;
+    lines.push_back(R"({"do":"promise","destination":"file://)" + folder + R"("})");
+  }
+  ViewRun view = RunView(lines);  // a FIFO opened for writing would block here
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string folder = drop.path() + "/" + cases[i].folder;
+    SCOPED_TRACE(folder);
+    Json::Value answered(Json::arrayValue);
+    answered.append(folder + "/" + cases[i].answered);
+    EXPECT_EQ(ResultOf(view, static_cast<int>(i) + 3), answered);
+    EXPECT_EQ(FileText(answered[0].asString()), "page");
+  }
+  // Nothing outside changed, and what was planted is as it was.
+  EXPECT_EQ(FileText(target), "outside");
+  EXPECT_EQ(access(missing.c_str(), F_OK), -1);
+  EXPECT_EQ(FileText(drop.path() + "/file/report.pdf"), "mine");
+  EXPECT_EQ(FileText(drop.path() + "/numbered/report (1).pdf"), "mine");
+  struct stat fifo;
+  EXPECT_EQ(lstat((drop.path() + "/fifo/report.pdf").c_str(), &fifo), 0);
+  EXPECT_TRUE(S_ISFIFO(fifo.st_mode));
 }
 
 TEST(DragSourceTest, EndReportsTheOperationAndTheTopLeftViewPoint) {

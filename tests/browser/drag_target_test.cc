@@ -67,8 +67,10 @@ TEST(DragTargetTest, FinderDropAddsTheExistingPathsInOrderWithEmptyDisplayNames)
   const std::string folder = folder_name;
   std::ofstream(folder + "/b.txt") << "b";
   std::ofstream(folder + "/a.txt") << "a";
+  // The third stops at the NUL as a C string: it names nothing.
   const std::string files = R"({"string":"with text","filenames":[")" + folder + R"(/b.txt",")" +
-                            folder + R"(/gone.txt",")" + folder + R"(/a.txt"]})";
+                            folder + R"(/gone.txt",")" + folder + R"(/a.txt\u0000gone",")" +
+                            folder + R"(/a.txt"]})";
   ViewRun view = RunView({
       kView,
       Drop("entered", files),

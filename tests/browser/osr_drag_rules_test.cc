@@ -26,6 +26,22 @@ TEST(OsrDragRulesTest, PromisedFileNameIsTheLastComponentOnly) {
   }
 }
 
+TEST(OsrDragRulesTest, NumberedFileNamesPutTheNumberBeforeTheExtension) {
+  const struct {
+    const char* name;
+    int attempt;
+    const char* numbered;
+  } cases[] = {
+      {"report.pdf", 0, "report.pdf"},
+      {"report.pdf", 1, "report (1).pdf"},
+      {"archive.tar.gz", 12, "archive.tar (12).gz"},
+      {"README", 2, "README (2)"},
+      {".zshrc", 1, ".zshrc (1)"},
+      {"notes.", 3, "notes (3)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NumberedFileName(c.name, c.attempt), c.numbered);
+}
+
 TEST(OsrDragRulesTest, CopyAndMoveTogetherEndAsCopy) {
   EXPECT_EQ(EndedOperation(17), 1u);
   EXPECT_EQ(EndedOperation(16), 16u);

@@ -1,6 +1,7 @@
 // The window delegate of a root window, through the browser stand-in: the
 // two-step close, force close, cleanup with and without the browser gone,
-// focus and visibility, navigation and the address field.
+// twice and without a close, focus and visibility, navigation and the
+// address field.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,27 @@ TEST(RootWindowTest, ForceCloseClosesWithoutAskingTheBrowser) {
   EXPECT_EQ(ResultOf(view, 4), true);
   EXPECT_EQ(view.Of(5), Lines({R"({"result":true})"}));
   EXPECT_EQ(view.Of(6), Lines({kCleanup, kReleased}));
+}
+
+TEST(RootWindowTest, CleanupEndsTheDelegateOnceAndLetsTheWindowGoEvenWithoutAClose) {
+  // A direct cleanup: before the one the close queued: the queued one finds
+  // the delegate ended already.
+  ViewRun twice = RunView({
+      R"({"do":"root_window","browser":false})",
+      R"({"do":"delegate","method":"windowShouldClose:"})",
+      R"({"do":"delegate","method":"cleanup:"})",
+      R"({"do":"run_loop"})",
+  });
+  EXPECT_EQ(twice.Of(3), Lines({kCleanup, R"({"result":null})"}));
+  EXPECT_EQ(twice.Of(4), Lines({kReleased}));
+  // No close before: the window is let go with the delegate (no leak).
+  ViewRun unclosed = RunView({
+      R"({"do":"root_window"})",
+      R"({"do":"delegate","method":"cleanup:"})",
+      R"({"do":"run_loop"})",
+  });
+  EXPECT_EQ(unclosed.Of(2), Lines({kCleanup, kReleased, R"({"result":null})"}));
+  EXPECT_TRUE(unclosed.Of(3).empty());
 }
 
 TEST(RootWindowTest, WithoutABrowserToAskTheWindowClosesAtOnce) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/host_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace orv_test {
 namespace {
@@ -16,13 +17,63 @@ TEST(StandInTest, EachCommandEndsWithItsLineNumberAndTheRunWithExit) {
   EXPECT_EQ(run.lines[2], ParseJson(R"({"exit":0})"));
 }
 
-TEST(StandInTest, MalformedLinesStopBeforeAnythingRuns) {
-  const char* cases[] = {"{\"do\":\"run_loop\"", "[1]", "{\"verb\":1}", "{\"do\":\"fly\"}"};
-  for (const char* bad : cases) {
-    HostRun run = RunStandIn(std::string("{\"do\":\"run_loop\"}\n") + bad + "\n");
-    EXPECT_EQ(run.status, 2) << bad;
-    EXPECT_TRUE(run.lines.empty()) << bad;
-    EXPECT_NE(run.errors.find("line 2"), std::string::npos) << run.errors;
+TEST(StandInTest, AMalformedLineIsNamedWithItsNumberAndEndsTheRunWithStatus2) {
+  const std::string deep = std::string(1001, '[') + std::string(1001, ']');
+  const struct {
+    std::string line;
+    const char* error;
+    bool before_any_runs;  // else the run ends at the line
+  } cases[] = {
+      {R"({"do":"run_loop")", "not valid JSON", true},
+      {"[1]", "a command must be a JSON object", true},
+      {R"({"verb":1})", "missing \"do\"", true},
+      {R"({"do":"fly"})", "unknown command \"fly\"", true},
+      {"[" + deep + "]", "nested more deeply than 1000 levels", true},
+      {R"({"do":"run_loop"} garbage)", "not valid JSON", true},
+      {R"({"do":"run_loop"}{"do":"run_loop"})", "not valid JSON", true},
+      {R"({"do":"run_loop","do":"view"})", "not valid JSON", true},
+      {R"({"do":"event","type":1,"clickCount":4294967297})", "\"clickCount\" must be", false},
+      {R"({"do":"event","type":22,"deltaX":-2147483649})", "\"deltaX\" must be", false},
+      {R"({"do":"event","type":22,"deltaY":0.5})", "\"deltaY\" must be", false},
+      // The pasteboard it made goes too (LSan under the sanitizers).
+      {R"({"do":"drop","phase":"entered","location":[0,0],"pasteboard":{"string":7}})",
+       "\"string\" must be a string", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line.substr(0, 80));
+    HostRun run = RunStandIn(R"({"do":"view","frame":[0,0,400,300]})" "\n" + c.line + "\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("ORVTessary: scenario line 2: "), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    if (c.before_any_runs) {
+      EXPECT_TRUE(run.lines.empty());
+    } else {
+      ASSERT_FALSE(run.lines.empty());
+      EXPECT_EQ(run.lines.back(), ParseJson(R"({"done":1})"));
+    }
+  }
+}
+
+TEST(StandInTest, AScenarioThatCannotBeReadOrATranscriptThatCannotBeWrittenFails) {
+  ScratchFolder folder;
+  const std::string stand_in = "'" + StandInPath() + "'";
+  const struct {
+    std::string command;
+    int status;
+    const char* error;
+  } cases[] = {
+      {stand_in + " '" + folder.path() + "'", 2, "cannot be read"},
+      {stand_in + " - < '" + folder.path() + "'", 2, "cannot be read"},
+      {"echo '{\"do\":\"run_loop\"}' | " + stand_in + " - > /dev/full", 1,
+       "the transcript cannot be written"},
+      {stand_in + " --orv-readiness > /dev/full", 1, "the transcript cannot be written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string out, err;
+    EXPECT_EQ(RunProgram("/bin/sh", {"-c", c.command}, &out, &err), c.status);
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_EQ(out, "");
   }
 }
 

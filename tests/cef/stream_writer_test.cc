@@ -1,7 +1,9 @@
 #include "include/cef_stream.h"
+#include "libcef/common/stream_impl.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,9 +31,8 @@ class StreamWriterTest : public testing::Test {
   std::string dir_;
 };
 
-TEST_F(StreamWriterTest, WritesARealFileAndTruncatesAnOldOne) {
+TEST_F(StreamWriterTest, WritesANewFile) {
   const std::string path = dir_ + "/out.bin";
-  std::ofstream(path) << "an older and longer file";
   {
     CefRefPtr<CefStreamWriter> writer = CefStreamWriter::CreateForFile(path);
     ASSERT_TRUE(writer);
@@ -47,23 +48,30 @@ TEST_F(StreamWriterTest, WritesARealFileAndTruncatesAnOldOne) {
   EXPECT_EQ(Read(path), std::string("ab\0cdXY", 7));
 }
 
-TEST_F(StreamWriterTest, NoWriterForAFileThatCannotBeOpened) {
+TEST_F(StreamWriterTest, NoWriterForAFileThatCannotBeMadeOrIsThereAlready) {
+  std::ofstream(dir_ + "/taken") << "kept";
+  ASSERT_EQ(symlink("nowhere", (dir_ + "/dangling").c_str()), 0);
   const std::string cases[] = {
       dir_ + "/missing/out.bin",  // no such folder
       dir_,                       // a folder
       "",
       dir_ + std::string("/a\0b", 4),  // would open a shorter path
+      dir_ + "/taken",
+      dir_ + "/dangling",  // would make dir_/nowhere
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     EXPECT_FALSE(CefStreamWriter::CreateForFile(path));
   }
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/a"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/nowhere"));
+  EXPECT_EQ(Read(dir_ + "/taken"), "kept");
 }
 
-TEST_F(StreamWriterTest, AFailingWriteShowsInTheCount) {
-  CefRefPtr<CefStreamWriter> writer = CefStreamWriter::CreateForFile("/dev/full");
-  ASSERT_TRUE(writer);
+TEST(FileWriter, AFailingWriteShowsInTheCount) {
+  FILE* full = fopen("/dev/full", "wb");
+  ASSERT_TRUE(full);
+  CefRefPtr<CefStreamWriter> writer = new cef_internal::CefFileWriter(full);
   EXPECT_EQ(writer->Write("bytes", 1, 5), 0u);
 }
 

@@ -159,6 +159,10 @@ TEST_F(BytesWriteHandlerTest, BytesSkippedBySeekingReadAsZero) {
   WriteText(handler, "ab");
   ASSERT_EQ(handler->Seek(2, SEEK_END), 0);  // capacity 4: position 2
   WriteText(handler, "cdefg");               // grows to 9
+  // Back and forward over bytes written: they stay.
+  ASSERT_EQ(handler->Seek(1, SEEK_SET), 0);
+  ASSERT_EQ(handler->Seek(7, SEEK_SET), 0);
+  EXPECT_EQ(Contents(handler), "abcdefg");
   ASSERT_EQ(handler->Seek(0, SEEK_END), 0);
   EXPECT_EQ(Contents(handler), std::string("abcdefg\0\0", 9));
 }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <cstdlib>
 
 namespace orv_host {
@@ -119,21 +118,6 @@ void AppendJsonString(const std::string& text, std::string* out) {
     }
   }
   *out += '"';
-}
-
-JsonParse ParseJson(const Json::CharReaderBuilder& builder,
-                    const std::string& text, Json::Value* value,
-                    std::string* error) {
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  try {
-    return reader->parse(text.data(), text.data() + text.size(), value, error)
-               ? JsonParse::kParsed
-               : JsonParse::kInvalid;
-  } catch (const Json::Exception&) {
-    *error = "nested more deeply than " +
-             std::to_string(builder.settings_["stackLimit"].asInt()) + " levels";
-    return JsonParse::kTooDeep;
-  }
 }
 
 }  // namespace orv_host

@@ -20,15 +20,6 @@ CefRefPtr<CefListValue> JsonToList(const Json::Value& array, std::string* error)
 // dictionary, unset) are written as null; so are doubles JSON cannot hold.
 void AppendListJson(CefRefPtr<CefListValue> list, std::string* out);
 
-enum class JsonParse { kParsed, kInvalid, kTooDeep };
-
-// Parses |text| as one JSON value with a reader made by |builder|. |error|
-// says what is wrong when it is not valid JSON or nests more deeply than the
-// reader's limit (which jsoncpp reports by throwing).
-JsonParse ParseJson(const Json::CharReaderBuilder& builder,
-                    const std::string& text, Json::Value* value,
-                    std::string* error);
-
 // Appends |text| as a quoted JSON string to |out|. |text| is UTF-8.
 void AppendJsonString(const std::string& text, std::string* out);
 

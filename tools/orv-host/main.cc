@@ -14,12 +14,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "list_json.h"
 #include "scenario.h"
+#include "scenario_lines.h"
 #include "session.h"
 #include "transcript.h"
 
@@ -66,8 +66,8 @@ int main(int argc, char* argv[]) {
       builder["failIfExtra"] = true;
       Json::Value json;
       std::string error;
-      if (orv_host::ParseJson(builder, text, &json, &error) !=
-          orv_host::JsonParse::kParsed)
+      if (scenario_lines::ParseJson(builder, text, &json, &error) !=
+          scenario_lines::JsonParse::kParsed)
         return UsageError("--extra-info is not valid JSON: " + error);
       options.extra_info = orv_host::JsonToList(json, &error);
       if (!options.extra_info) return UsageError("--extra-info: " + error);
@@ -91,14 +91,15 @@ int main(int argc, char* argv[]) {
   std::string error;
   bool parsed;
   if (scenario_path == "-") {
-    parsed = orv_host::ParseScenario(std::cin, ".", &commands, &error);
+    parsed = orv_host::ParseScenario(stdin, ".", &commands, &error);
   } else {
-    std::ifstream file(scenario_path);
+    std::FILE* file = std::fopen(scenario_path.c_str(), "re");
     if (!file) {
       std::cerr << "orv-host: cannot read scenario " << scenario_path << "\n";
       return 2;
     }
     parsed = orv_host::ParseScenario(file, FolderOf(scenario_path), &commands, &error);
+    std::fclose(file);
   }
   if (!parsed) {
     std::cerr << "orv-host: " << scenario_path << ": " << error << "\n";

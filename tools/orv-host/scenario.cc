@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "list_json.h"
+#include "scenario_lines.h"
 
 namespace orv_host {
 namespace {
@@ -41,13 +42,9 @@ bool ReadFile(const std::string& path, std::string* text) {
   return !file.bad();
 }
 
-// Fills |command| from the parsed object |object|; false with |error| set.
+// Fills |command| from the line's object |object|; false with |error| set.
 bool ReadCommand(const Json::Value& object, const std::string& base_dir,
                  Command* command, std::string* error) {
-  if (!object.isObject()) {
-    *error = "a command must be a JSON object";
-    return false;
-  }
   const Json::Value& verb = object["do"];
   if (!verb.isString()) {
     *error = "missing \"do\"";
@@ -127,58 +124,18 @@ bool ReadCommand(const Json::Value& object, const std::string& base_dir,
   return true;
 }
 
-// jsoncpp writes "* Line 1, Column 14\n  Missing ...\n" for one line of
-// text; the line is known already, so "column 14: Missing ..." remains. Only
-// the first problem is kept.
-std::string ReaderProblem(std::string text) {
-  const size_t next = text.find("\n* ");
-  if (next != std::string::npos) text.erase(next);
-  std::string out;
-  size_t start = text.find("Column ");
-  if (start == std::string::npos) start = 0;
-  bool space = false;
-  for (size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == ' ') {
-      space = space || c == '\n';
-      if (c == ' ' && !space) out += c;
-      continue;
-    }
-    if (space) out += ": ";
-    space = false;
-    out += c;
-  }
-  while (!out.empty() && (out.back() == ' ' || out.back() == ':')) out.pop_back();
-  if (out.compare(0, 7, "Column ") == 0) out[0] = 'c';
-  return out;
-}
-
 }  // namespace
 
-bool ParseScenario(std::istream& in, const std::string& base_dir,
+bool ParseScenario(std::FILE* in, const std::string& base_dir,
                    std::vector<Command>* commands, std::string* error) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = false;
-  builder["failIfExtra"] = true;
-  builder["rejectDupKeys"] = true;
-
-  std::string text;
-  for (int line = 1; std::getline(in, text); ++line) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos || text[start] == '#') continue;
-
-    Json::Value object;
-    std::string problem;
+  std::vector<scenario_lines::Line> lines;
+  if (!scenario_lines::ReadLines(in, &lines, error)) return false;
+  for (const scenario_lines::Line& line : lines) {
     Command command;
-    command.line = line;
-    if (ParseJson(builder, text, &object, &problem) != JsonParse::kParsed) {
-      *error = "line " + std::to_string(line) + ": not valid JSON: " +
-               ReaderProblem(problem);
-      return false;
-    }
-    if (!ReadCommand(object, base_dir, &command, &problem)) {
-      *error = "line " + std::to_string(line) + ": " + problem;
+    command.line = line.number;
+    std::string problem;
+    if (!ReadCommand(line.object, base_dir, &command, &problem)) {
+      *error = "line " + std::to_string(line.number) + ": " + problem;
       return false;
     }
     commands->push_back(std::move(command));

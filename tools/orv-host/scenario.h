@@ -3,7 +3,8 @@
 #ifndef TOOLS_ORV_HOST_SCENARIO_H_
 #define TOOLS_ORV_HOST_SCENARIO_H_
 
-#include <istream>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace orv_host {
 struct Command {
   enum class Kind { kBrowser, kLoad, kEval, kDetached, kSend, kFocus, kClose };
 
-  int line = 0;  // 1-based line of the scenario text
+  uint64_t line = 0;  // 1-based line of the scenario text
   Kind kind = Kind::kBrowser;
   int browser = 0;
   std::string frame = "main";  // "main" or a sub-frame's name
@@ -28,8 +29,8 @@ struct Command {
 
 // Parses |in|. "script_file" paths are read relative to |base_dir|. Returns
 // false on the first bad line, with |error| naming its line number and what
-// is wrong; |commands| is then incomplete.
-bool ParseScenario(std::istream& in, const std::string& base_dir,
+// is wrong, or when |in| cannot be read; |commands| is then incomplete.
+bool ParseScenario(std::FILE* in, const std::string& base_dir,
                    std::vector<Command>* commands, std::string* error);
 
 }  // namespace orv_host

@@ -245,7 +245,7 @@ class Session {
   std::unique_ptr<cef_internal::RendererProcess> process_;
   cef_internal::MessageRouterBrowserSide router_;
   std::deque<IpcMessage> outgoing_;
-  int line_ = 0;
+  uint64_t line_ = 0;
 };
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 
 #include "list_json.h"
+#include "scenario_lines.h"
 
 namespace orv_host {
 namespace {
+
+using scenario_lines::JsonParse;
 
 std::string Quote(const std::string& text) {
   std::string out;
@@ -22,7 +25,7 @@ JsonParse CheckJson(const std::string& text, std::string* error) {
   builder["failIfExtra"] = true;
   builder["stackLimit"] = builder.settings_["stackLimit"].asInt() - 1;
   Json::Value ignored;
-  return ParseJson(builder, text, &ignored, error);
+  return scenario_lines::ParseJson(builder, text, &ignored, error);
 }
 
 }  // namespace

@@ -175,6 +175,8 @@ void EndDrag(const Json::Value& command) {
 NSPasteboard* DropPasteboardOf(const Json::Value& fields) {
   if (fields.isString() && fields.asString() == "drag") return NSRetain(DragPasteboard());
   if (!fields.isObject()) throw Malformed("\"pasteboard\" must be \"drag\" or an object");
+  // Read before the pasteboard exists, so that a malformed field leaves nothing behind.
+  const std::string text = Text(fields, "string", "");
   NSPasteboard* pasteboard = NSRetain(NSPasteboard::pasteboardWithUniqueName());
   pasteboard->releaseGlobally();
   std::vector<std::string> types;
@@ -182,7 +184,7 @@ NSPasteboard* DropPasteboardOf(const Json::Value& fields) {
   if (fields.isMember("filenames")) types.push_back(NSFilenamesPboardType);
   pasteboard->declareTypes(NSArray::arrayWithStrings(types), nullptr);
   if (fields.isMember("string"))
-    pasteboard->setString(NSStr(Text(fields, "string", "")), NSStr(NSStringPboardType));
+    pasteboard->setString(NSStr(text), NSStr(NSStringPboardType));
   if (fields.isMember("filenames"))
     pasteboard->setPropertyList(PlistOf(fields["filenames"]), NSStr(NSFilenamesPboardType));
   return pasteboard;

@@ -1,22 +1,16 @@
 // ORVTessary [--publisher-key FILE] SCENARIO (- reads standard input)
 // ORVTessary --orv-readiness ...: as the launcher starts the browser.
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "AppKit/NSApplication.h"
 #include "Foundation/Foundation.h"
+#include "scenario_lines.h"
 #include "stand_in.h"
 
 namespace {
-
-struct Line {
-  int number;
-  Json::Value command;
-};
 
 int Usage() {
   std::fprintf(stderr,
@@ -26,31 +20,33 @@ int Usage() {
 
 // Reads every command before any runs, so a malformed line stops the run
 // before it starts.
-bool ReadScenario(std::istream& in, std::vector<Line>* lines) {
-  std::string text;
-  for (int number = 1; std::getline(in, text); ++number) {
-    size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string::npos || text[start] == '#') continue;
-    Json::Value command;
-    Json::Reader reader;
-    std::string error;
-    if (!reader.parse(text, command, false)) {
-      error = "not JSON: " + reader.getFormattedErrorMessages();
-    } else if (!command.isObject()) {
-      error = "a command must be a JSON object";
-    } else if (!command["do"].isString()) {
+bool ReadScenario(std::FILE* in, std::vector<scenario_lines::Line>* lines) {
+  std::string error;
+  bool read = scenario_lines::ReadLines(in, lines, &error);
+  for (auto line = lines->begin(); read && line != lines->end(); ++line) {
+    const Json::Value& verb = line->object["do"];
+    if (!verb.isString()) {
       error = "missing \"do\"";
-    } else if (!stand_in::FindCommand(command["do"].asString())) {
-      error = "unknown command \"" + command["do"].asString() + "\"";
+    } else if (!stand_in::FindCommand(verb.asString())) {
+      error = "unknown command \"" + verb.asString() + "\"";
+    } else {
+      continue;
     }
-    if (!error.empty()) {
-      while (!error.empty() && error.back() == '\n') error.pop_back();
-      std::fprintf(stderr, "ORVTessary: scenario line %d: %s\n", number, error.c_str());
-      return false;
-    }
-    lines->push_back({number, command});
+    error = "line " + std::to_string(line->number) + ": " + error;
+    read = false;
   }
-  return true;
+  if (!read) std::fprintf(stderr, "ORVTessary: scenario %s\n", error.c_str());
+  return read;
+}
+
+// A transcript that could not be written whole is said on stderr: the run
+// is no success then.
+bool TranscriptWritten() {
+  const int error = stand_in::TranscriptError();
+  if (error == 0) return true;
+  std::fprintf(stderr, "ORVTessary: the transcript cannot be written: %s\n",
+               std::strerror(error));
+  return false;
 }
 
 }  // namespace
@@ -62,7 +58,7 @@ int main(int argc, char** argv) {
     Json::Value started(Json::arrayValue);
     for (const std::string& each : args) started.append(each);
     stand_in::Emit("started", started);
-    return 0;
+    return TranscriptWritten() ? 0 : 1;
   }
   if (args.size() == 3 && args[0] == "--publisher-key") {
     orv::PublisherKey key;
@@ -76,17 +72,18 @@ int main(int argc, char** argv) {
   }
   if (args.size() != 1) return Usage();
 
-  std::vector<Line> lines;
+  std::vector<scenario_lines::Line> lines;
   bool read;
   if (args[0] == "-") {
-    read = ReadScenario(std::cin, &lines);
+    read = ReadScenario(stdin, &lines);
   } else {
-    std::ifstream file(args[0]);
+    std::FILE* file = std::fopen(args[0].c_str(), "re");
     if (!file) {
       std::fprintf(stderr, "ORVTessary: cannot read %s\n", args[0].c_str());
       return 2;
     }
     read = ReadScenario(file, &lines);
+    std::fclose(file);
   }
   if (!read) return 2;
 
@@ -94,18 +91,20 @@ int main(int argc, char** argv) {
     stand_in::Emit("terminate", true);
     NSRunLoop::mainRunLoop()->stop();
   });
-  for (const Line& line : lines) {
+  for (const scenario_lines::Line& line : lines) {
     try {
       NSAutoreleasePool pool;
-      (*stand_in::FindCommand(line.command["do"].asString()))(line.command);
+      (*stand_in::FindCommand(line.object["do"].asString()))(line.object);
       NSRunLoop::mainRunLoop()->runWaitedWork();
     } catch (const stand_in::Malformed& error) {
-      std::fprintf(stderr, "ORVTessary: scenario line %d: %s\n", line.number, error.what());
+      std::fprintf(stderr, "ORVTessary: scenario line %llu: %s\n",
+                   static_cast<unsigned long long>(line.number), error.what());
       return 2;
     }
+    if (!TranscriptWritten()) return 1;
     if (NSApp()->isTerminated()) break;
-    stand_in::Emit("done", line.number);
+    stand_in::Emit("done", Json::UInt64(line.number));
   }
   stand_in::Emit("exit", 0);
-  return 0;
+  return TranscriptWritten() ? 0 : 1;
 }

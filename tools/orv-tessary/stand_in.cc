@@ -1,5 +1,6 @@
 #include "stand_in.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -17,14 +18,24 @@ std::mutex& OutputMutex() {
   return mutex;
 }
 
+// The first error of a transcript write, 0 while none failed; guarded by
+// OutputMutex().
+int transcript_error = 0;
+
 }  // namespace
 
 void Emit(const Json::Value& line) {
   Json::FastWriter writer;
   std::string text = writer.write(line);  // ends with a line feed
   std::lock_guard<std::mutex> lock(OutputMutex());
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if ((std::fflush(stdout) != 0 || !written) && transcript_error == 0)
+    transcript_error = errno ? errno : EIO;
+}
+
+int TranscriptError() {
+  std::lock_guard<std::mutex> lock(OutputMutex());
+  return transcript_error;
 }
 
 void Emit(const std::string& key, const Json::Value& value) {

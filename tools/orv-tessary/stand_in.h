@@ -22,6 +22,9 @@ namespace stand_in {
 void Emit(const Json::Value& line);
 // {KEY: VALUE} as one line.
 void Emit(const std::string& key, const Json::Value& value);
+// The errno of the first transcript line that could not be written; 0 when
+// every one was.
+int TranscriptError();
 
 // A scenario line that cannot be carried out as written: the stand-in says
 // so with its line number on stderr and ends with status 2.

@@ -76,11 +76,12 @@ NSWindow* ViewScene::MakeWindow(const Json::Value& fields, NSRect content) {
   if (!(scale > 0)) throw Malformed("the window's \"scale\" must be above 0");
   content.origin = fields.isMember("origin") ? PointOf(fields["origin"], "the window's \"origin\"")
                                            : NSPoint{};
+  const int number =
+      fields.isMember("number") ? IntOf(fields["number"], "the window's \"number\"") : 1;
   NSWindow* window = (new NSWindow())->initWithContentRect(content, NSWindowStyleMaskTitled,
                                                            NSBackingStoreBuffered, false);
   window->setBackingScaleFactor(scale);
-  window->setWindowNumber(fields.isMember("number") ? IntOf(fields["number"], "the window's \"number\"")
-                                                  : 1);
+  window->setWindowNumber(number);
   return window;
 }
 
@@ -134,10 +135,10 @@ cef_color_t ColorOf(const Json::Value& value, const char* what) {
 NSEvent* EventOf(const Json::Value& fields, const ViewScene& scene) {
   if (!fields.isObject()) throw Malformed("an event must be an object");
   NSEvent::Fields event;
-  auto whole = [&](const char* key, int64_t fallback) -> int64_t {
-    if (!fields.isMember(key)) return fallback;
-    if (!fields[key].isInt64()) throw Malformed(std::string("\"") + key + "\" must be a whole number");
-    return fields[key].asInt64();
+  // The view takes these as int: a value int cannot hold would wrap.
+  auto whole = [&](const char* key, int fallback) -> int {
+    return fields.isMember(key) ? IntOf(fields[key], (std::string("\"") + key + "\"").c_str())
+                                : fallback;
   };
   auto unsigned_whole = [&](const char* key, uint64_t limit) -> uint64_t {
     if (!fields.isMember(key)) return 0;

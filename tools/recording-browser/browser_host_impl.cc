@@ -33,7 +33,6 @@ CefBrowserHostImpl::~CefBrowserHostImpl() {
 }
 
 void CefBrowserHostImpl::Record(const Json::Value& call) {
-  calls_.push_back(call);
   if (observer_) observer_(call);
 }
 

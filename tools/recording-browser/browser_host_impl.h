@@ -1,9 +1,10 @@
 // A browser of the browser process, with its host and its main frame. The
 // page behind it belongs to the browser application and is outside this
-// system: the browser, its host and its frame record every call they
-// receive, in order, each as one JSON object ({"host":NAME, ...},
+// system: the browser, its host and its frame hand every call they receive,
+// as it comes, to an observer as one JSON object ({"host":NAME, ...},
 // {"frame":OP, ...} or {"browser":OP}), for the stand-in's transcript and
-// for tests. Used on the browser process's main thread.
+// for tests. Nothing is kept: whoever needs the calls keeps them. Used on
+// the browser process's main thread.
 #ifndef TOOLS_RECORDING_BROWSER_BROWSER_HOST_IMPL_H_
 #define TOOLS_RECORDING_BROWSER_BROWSER_HOST_IMPL_H_
 
@@ -27,14 +28,12 @@ class CefBrowserHostImpl : public CefBrowser, public CefBrowserHost {
   explicit CefBrowserHostImpl(int identifier);
   ~CefBrowserHostImpl() override;
 
-  // Every call received so far, in order.
-  const std::vector<Json::Value>& calls() const { return calls_; }
   // Called with each call as it is received; null for none.
   void set_observer(Observer observer) { observer_ = std::move(observer); }
   // Whether the page has a focused frame (the main frame); true at first.
   void set_has_focused_frame(bool focused) { has_focused_frame_ = focused; }
   bool has_focused_frame() const { return has_focused_frame_; }
-  // Records `call` and hands it to the observer.
+  // Hands `call` to the observer.
   void Record(const Json::Value& call);
 
   // CefBrowser methods.
@@ -98,7 +97,6 @@ class CefBrowserHostImpl : public CefBrowser, public CefBrowserHost {
   CefRefPtr<CefFrameHostImpl> main_frame_;
   bool has_focused_frame_ = true;
   CefTextInputContext text_input_context_ = nullptr;
-  std::vector<Json::Value> calls_;
   Observer observer_;
   IMPLEMENT_REFCOUNTING(CefBrowserHostImpl);
 };

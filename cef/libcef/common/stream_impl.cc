@@ -1,6 +1,9 @@
 #include "libcef/common/stream_impl.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <utility>
@@ -38,9 +41,18 @@ CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForFile(
   const std::string path = file_name.ToString();
   // A path with a NUL in it would open a shorter path than the one asked.
   if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
-  // "e": the descriptor is not inherited by programs started meanwhile.
-  FILE* file = fopen(path.c_str(), "wbe");
-  if (!file) return nullptr;
+  // Made here or not at all; O_NONBLOCK so that no open can wait, and
+  // O_CLOEXEC so that programs started meanwhile do not inherit it.
+  const int fd = open(path.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = fdopen(fd, "wb");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
   return new cef_internal::CefFileWriter(file);
 }
 

@@ -16,7 +16,8 @@ class NSFileManager : public NSObject {
  public:
   static NSFileManager* defaultManager();
 
-  // fileExistsAtPath: follows a symbolic link to what it names.
+  // fileExistsAtPath: follows a symbolic link to what it names. A path with
+  // a NUL in it names nothing.
   BOOL fileExistsAtPath(const NSString* path) const;
   // fileExistsAtPath:isDirectory:
   BOOL fileExistsAtPath(const NSString* path, BOOL* isDirectory) const;
