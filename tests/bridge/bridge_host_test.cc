@@ -8,6 +8,7 @@
 
 #include "tests/bridge/bridge_scenario.h"
 #include "tests/support/host_runner.h"
+#include "tests/support/quoted_json.h"
 
 namespace orv_test {
 namespace {
@@ -316,6 +317,37 @@ TEST(BridgeHostTest, ABouncedConfigurationIsMaskedInTheLogLineOnly) {
     EXPECT_EQ(entry[2].asString().find("S7"), std::string::npos);
     EXPECT_EQ(entry[2].asString().find("G7"), std::string::npos);
   }
+}
+
+// JSON quoted in strings, 40 layers of 999 brackets: every road that masks
+// a page's or the browser's text for the log masks it at once, and the
+// renderer lives.
+TEST(BridgeHostTest, DeeplyQuotedJsonIsMaskedWithoutEndingTheRenderer) {
+  const std::string text = QuotedJsonLayers(40, 999);
+  const std::string masked = std::string(999, '[') + "\"***\"" + std::string(999, ']');
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "var s = " + ToJson(text) + "; ORV_native.bounce(s);"
+                      " ORV_native.emit({event: 'UpdateConfig', payload: s});"
+                      " ORV_native.parseSecurityDetails(s); [received[0][0], received[0][1] === s]"),
+      Send(1, "SetORVConfiguration", ParseJson("[" + ToJson(text) + "]")),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});"
+                      + std::string(kDeliveredLines))}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], ParseJson(R"(["bounce", true])"));
+  std::string escaped = masked;
+  escaped.replace(escaped.find('"'), 1, "\\x22");
+  escaped.replace(escaped.find('"'), 1, "\\x22");
+  EXPECT_TRUE(HasLine(values[1], "info", "sendEvent('bounce','" + escaped + "');"));
+  // The page's update and security details, then the browser's answer.
+  int parsed = 0;
+  for (const Json::Value& line : run.With("log"))
+    parsed += line["log"].asString().find("Parsing: 1 config: [" + masked + "]") != std::string::npos;
+  EXPECT_EQ(parsed, 2);
+  EXPECT_TRUE(LoggedContaining(run, "Applying configuration: " + masked));
+  EXPECT_EQ(run.With("sent", "SetORVConfiguration").at(0)["handled"], true);
 }
 
 TEST(BridgeHostTest, NonAsciiLogLinesReachThePageInUtf8) {
