@@ -417,6 +417,10 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
                       " ORV_native.emit({event: 'Huge', payload: huge});"
                       " ORV_native.emit({event: 'Shared', payload: shared});"
                       " 'answered'"),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'Inner', payload: [1, big]});"
+                      " ORV_native.emit({event: 'DoSendLogs'});"
+                      " received.filter(function(r) { return r[1] == 'error'; })"
+                      "  .map(function(r) { return r[2].replace(/^.* - /, ''); })"),
       // A list as long as an int counts gets no test appended, without
       // overflow, and goes back to the page as it came.
       Eval(1, "main", "var parse = JSON.parse, stringify = JSON.stringify;"
@@ -427,14 +431,37 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
                       " [received, big.length, big[2147483646]]")}), options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
-  ASSERT_EQ(values.size(), 3u);
+  ASSERT_EQ(values.size(), 4u);
   EXPECT_EQ(values[1], "answered");
-  EXPECT_EQ(values[2], ParseJson(R"([[["addReadinessTests", "2147483647"]], 2147483647, 1])"));
+  // Each call's first refusal says why; at the top the bridge's own line
+  // follows.
+  const std::string big_line =
+      "Array too large to convert: length 2147483647, bound 1000000 elements"
+      " per conversion (1000000 of them left)";
+  std::vector<std::string> errors;
+  for (const Json::Value& line : values[2]) errors.push_back(line.asString());
+  ASSERT_EQ(errors.size(), 8u) << values[2];
+  EXPECT_EQ(errors[0], big_line);
+  EXPECT_THAT(errors[1], ::testing::MatchesRegex("failed to xfer argument 1 = 0x[0-9a-f]+"));
+  EXPECT_EQ(errors[2], big_line);
+  EXPECT_THAT(errors[3], ::testing::StartsWith("failed to xfer argument 0"));
+  EXPECT_EQ(errors[4],
+            "Array too large to convert: length over 2147483647, bound 1000000 elements"
+            " per conversion (1000000 of them left)");
+  EXPECT_THAT(errors[5], ::testing::StartsWith("failed to xfer argument 1"));
+  EXPECT_EQ(errors[6],
+            "Array too large to convert: length 1, bound 1000000 elements"
+            " per conversion (0 of them left)");
+  EXPECT_EQ(errors[7],
+            "Array too large to convert: length 2147483647, bound 1000000 elements"
+            " per conversion (999998 of them left)");
+  EXPECT_EQ(values[3], ParseJson(R"([[["addReadinessTests", "2147483647"]], 2147483647, 1])"));
 
   const std::vector<Json::Value> events = ArgsOf(run, "event");
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0], ParseJson(R"(["Big", null])"));
   EXPECT_EQ(events[1], ParseJson(R"(["Huge", null])"));
+  EXPECT_EQ(events[3], ParseJson(R"(["Inner", [1, null]])"));
   EXPECT_EQ(ArgsOf(run, "quit"), std::vector<Json::Value>{ParseJson("[null]")});
   // The shared tree is converted until the element budget is spent; the
   // branches past it stay null.
