@@ -382,10 +382,13 @@ TEST(UpdateStandInTest, PasswordsOfUrlsAreHiddenInTheLog) {
   EXPECT_EQ(run.status, 0) << run.errors;
   std::string shown = url;
   shown.replace(shown.find("update-pw"), 9, "***");
-  EXPECT_EQ(run.With("level", "ERROR").back(), ParseJson(LogLine("ERROR", "Error downloading update: " + shown)));
-  EXPECT_NE(run.errors.find("Setting config httpsProxy to http://proxy-user:***@127.0.0.1:1\n"),
-            std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find(R"(Applying configuration: {"config":{"httpsProxy":"http://proxy-user:***@127.0.0.1:1"}})"),
+  EXPECT_EQ(run.With("level", "ERROR").back(),
+            ParseJson(LogLine("ERROR", "Error downloading update: " + shown)));
+  // The configuration's lines go to CEF's log, on stderr here.
+  const std::string proxy = "http://proxy-user:***@127.0.0.1:1";
+  EXPECT_NE(run.errors.find("Setting config httpsProxy to " + proxy + "\n"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(R"(Applying configuration: {"config":{"httpsProxy":")" + proxy),
             std::string::npos);
   for (const Json::Value& line : run.lines) EXPECT_EQ(ToJson(line).find("-pw"), std::string::npos);
   EXPECT_EQ(run.errors.find("-pw"), std::string::npos);
