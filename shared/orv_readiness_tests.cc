@@ -144,7 +144,8 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
   for (const FolderCheck& folder : FoldersToCheck()) {
     detail += folder.name + " [" + folder.path + "] <br/>";
     // Drawn for every folder, probed or not: each run takes two numbers
-    // from rand whatever the folders' state.
+    // from rand whatever the folders' state (and one more for each probe
+    // name found taken).
     const std::string probe = ProbeFileName();
     // A link to a folder counts as that folder.
     ScopedFd opened(OpenFolder(folder.path, /*follow_link=*/true));
