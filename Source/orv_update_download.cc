@@ -14,6 +14,7 @@
 #include "Source/orv_update_application.h"
 #include "Source/orv_update_internal.h"
 #include "shared/file_downloader.h"
+#include "shared/url_passwords.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void ORVUpdateDelegate::local_download(NSString* url) {
     LOG4CXX_DEBUG(logger, "Update file downloaded successfully");
     return;
   }
-  LOG4CXX_ERROR(logger, "Error downloading update: " << address);
+  LOG4CXX_ERROR(logger, "Error downloading update: " << HideUrlPasswords(address));
   // Nothing of a failed download is kept.
   if (fd >= 0) unlink(name);
   updating.store(false);

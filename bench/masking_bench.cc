@@ -1,12 +1,14 @@
 // Growth of masking the values of "secret" and "groupKey" in texts of the
 // shapes that once took quadratic time: the key's word followed by a colon or
 // an unclosed comment, over and over, inside a text that parses (masked by
-// its structure) and inside one that does not (scanned).
+// its structure) and inside one that does not (scanned); and JSON quoted in
+// strings, layer within layer, each layer read again by the masker.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "shared/config_masking.h"
+#include "tests/support/quoted_json.h"
 
 namespace orv_bench {
 namespace {
@@ -27,6 +29,13 @@ std::string BrokenText(size_t size) {
   return text;
 }
 
+// Layers of 999 brackets around quoted JSON, as many as |size| bytes take.
+std::string QuotedText(size_t size) {
+  std::string text = "\"core\"";
+  while (text.size() < size) text = orv_test::WrapInQuotedJson(text, 999);
+  return text;
+}
+
 void RunMask(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(MaskConfigurationText(text));
   state.SetBytesProcessed(state.iterations() * text.size());
@@ -41,6 +50,10 @@ void BM_MaskBrokenOrv(benchmark::State& state) {
   RunMask(state, BrokenText(state.range(0)));
 }
 
+void BM_MaskQuotedOrv(benchmark::State& state) {
+  RunMask(state, QuotedText(state.range(0)));
+}
+
 BENCHMARK(BM_MaskParsedOrv)
     ->Name("GrowMaskParsed/orv")
     ->RangeMultiplier(2)
@@ -48,6 +61,12 @@ BENCHMARK(BM_MaskParsedOrv)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MaskBrokenOrv)
     ->Name("GrowMaskBroken/orv")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_MaskQuotedOrv)
+    ->Name("GrowMaskQuoted/orv")
     ->RangeMultiplier(2)
     ->Range(128 << 10, 1 << 20)
     ->Unit(benchmark::kMicrosecond);

@@ -35,6 +35,7 @@ add_library(orv_config STATIC
   shared/orv_tessary.cc
   shared/platform_info.cc
   shared/string_util.cc
+  shared/url_passwords.cc
   ${ORV_PLATFORM_GETTERS})
 target_link_libraries(orv_config PUBLIC compat_json cef_layer log4cxx PRIVATE macos_layer)
 

@@ -5,10 +5,17 @@
 #include <vector>
 
 #include "compat/json/json_compat.h"
+#include "shared/url_passwords.h"
 
 namespace {
 
 const char kMask[] = "***";
+
+// How many levels of JSON texts quoted inside string values one masking
+// reads: each level reads what it holds once more, so the work of one
+// masking stays linear in the text. A string that may hold JSON past the last
+// level is hidden whole.
+const int kMaxQuotedJsonLevels = 4;
 
 bool IsWordChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -25,9 +32,6 @@ int HexValue(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-bool MaskedByStructure(const std::string& text, Json::Value* root,
-                       std::string* masked);
 
 // Texts that do not parse, and what follows a parsed text's first value. The
 // scanner does not track whether it stands inside a string, so a stray quote
@@ -85,7 +89,7 @@ class Scanner {
 
   // When a masked key starts at |i|, the position behind it; else 0.
   size_t KeyEndAt(size_t i) const {
-    if (text_[i] == '"') {
+    if (text_[i] == '"' || text_[i] == '\'') {
       size_t end = 0;
       std::string name;
       if (DecodeQuotedName(i, &end, &name) && IsMaskedConfigurationKey(name))
@@ -102,13 +106,15 @@ class Scanner {
     return end;
   }
 
-  // Decodes the JSON string literal at |start| ('"'); false when it is not
-  // closed within kMaxQuotedName bytes or holds a broken escape.
+  // Decodes the string literal at |start|, in the quotes found there ('"' or
+  // '\''), with JSON's escapes; false when it is not closed within
+  // kMaxQuotedName bytes or holds a broken escape.
   bool DecodeQuotedName(size_t start, size_t* end, std::string* name) const {
+    const char mark = text_[start];
     const size_t limit = std::min(text_.size(), start + kMaxQuotedName);
     for (size_t j = start + 1; j < limit; ++j) {
       char c = text_[j];
-      if (c == '"') {
+      if (c == mark) {
         *end = j + 1;
         return true;
       }
@@ -159,12 +165,14 @@ class Scanner {
       out_ += kMask;
       return ContainerEnd(i);
     }
-    size_t end = i;
-    while (end < text_.size() && !IsBlank(text_[end]) &&
-           std::string(",}]\"'\\").find(text_[end]) == std::string::npos) {
-      ++end;
-    }
+    // A bare value runs to the end of its member or line: blanks may stand
+    // inside it (a passphrase of words). Blanks before that end are shown.
+    size_t end = text_.find_first_of(",}]\r\n", i);
+    if (end == std::string::npos) end = text_.size();
+    size_t shown_from = end;
+    while (shown_from > i && IsBlank(text_[shown_from - 1])) --shown_from;
     if (end > i) out_ += kMask;
+    out_.append(text_, shown_from, end - shown_from);
     return end;
   }
 
@@ -224,30 +232,59 @@ class Scanner {
   std::string& out_;
 };
 
-// True when |decoded|, a string value, is itself a JSON text that holds a
-// masked member: such a value is not shown at all.
-bool HoldsMaskedJson(const std::string& decoded) {
+// How a text was read for masking.
+enum class Reading { kParsed, kBroken, kTooDeep };
+
+Reading MaskByStructure(const std::string& text, int level, int depth,
+                        Json::Value* root, std::string* masked);
+
+// True for a string value that may itself be a JSON text.
+bool MayHoldJson(const std::string& decoded) {
   const size_t first = decoded.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos ||
-      (decoded[first] != '{' && decoded[first] != '['))
-    return false;
-  Json::Value ignored;
-  std::string masked;
-  return MaskedByStructure(decoded, &ignored, &masked) && masked != decoded;
+  return first != std::string::npos &&
+         (decoded[first] == '{' || decoded[first] == '[');
 }
 
-// The spans of a parsed text that are not shown: the values of masked
-// members and string values that hold masked JSON.
-class HiddenSpans : public json_compat::ValueObserver {
+// True when |decoded|, a string value lying at nesting |depth| of a text at
+// quoting |level|, is not shown at all: it is a JSON text that holds a masked
+// member, or one that cannot be read within the bounds of one masking.
+bool HidesQuotedJson(const std::string& decoded, int level, int depth) {
+  if (!MayHoldJson(decoded)) return false;
+  // Past the last level read, a text that may be JSON is hidden unread.
+  if (level >= kMaxQuotedJsonLevels) return true;
+  Json::Value ignored;
+  std::string masked;
+  switch (MaskByStructure(decoded, level + 1, depth + 1, &ignored, &masked)) {
+    case Reading::kParsed:
+      return masked != decoded;
+    case Reading::kTooDeep:
+      return true;
+    case Reading::kBroken:
+      break;
+  }
+  // A broken text is hidden when the scanner finds a masked key in it.
+  masked.clear();
+  Scanner(decoded, &masked).Run(0);
+  return masked != decoded;
+}
+
+// The spans of a text at quoting |level| that are not shown: the values of
+// masked members and string values that hide quoted JSON.
+class HiddenSpans final : public json_compat::ValueObserver {
  public:
+  explicit HiddenSpans(int level) : level_(level) {}
+
   void OnMemberValue(const std::string& name, size_t start,
                      size_t end) override {
     if (IsMaskedConfigurationKey(name)) spans_.emplace_back(start, end);
   }
-  void OnStringValue(size_t start, size_t end,
-                     const std::string& decoded) override {
-    if (HoldsMaskedJson(decoded)) spans_.emplace_back(start, end);
+  void OnStringValue(size_t start, size_t end, const std::string& decoded,
+                     int depth) override {
+    if (HidesQuotedJson(decoded, level_, depth)) spans_.emplace_back(start, end);
   }
+  void OnTooDeep() override { too_deep_ = true; }
+
+  bool too_deep() const { return too_deep_; }
 
   // |text| up to |end| with the spans masked.
   void Write(const std::string& text, size_t end, std::string* out) {
@@ -275,21 +312,25 @@ class HiddenSpans : public json_compat::ValueObserver {
 
  private:
   typedef std::pair<size_t, size_t> Span;
+  const int level_;
+  bool too_deep_ = false;
   std::vector<Span> spans_;
 };
 
-// Parses |text| and, when it parses, writes it masked by its structure.
-bool MaskedByStructure(const std::string& text, Json::Value* root,
-                       std::string* masked) {
-  HiddenSpans hidden;
+// Reads |text|, a text at quoting |level| whose value starts at nesting
+// |depth|, and when it parses writes it masked by its structure.
+Reading MaskByStructure(const std::string& text, int level, int depth,
+                        Json::Value* root, std::string* masked) {
+  HiddenSpans hidden(level);
   size_t end = 0;
-  if (!json_compat::Parse(text, root, &hidden, &end)) return false;
+  if (!json_compat::Parse(text, root, &hidden, &end, depth))
+    return hidden.too_deep() ? Reading::kTooDeep : Reading::kBroken;
   masked->clear();
   masked->reserve(text.size());
   hidden.Write(text, end, masked);
   // The reader ignores what follows the first value; the log shows it.
   Scanner(text, masked).Run(end);
-  return true;
+  return Reading::kParsed;
 }
 
 }  // namespace
@@ -301,10 +342,13 @@ bool IsMaskedConfigurationKey(const std::string& key) {
 bool ParseConfigurationText(const std::string& text, Json::Value* root,
                             std::string* masked) {
   if (!masked) return json_compat::Parse(text, root);
-  if (MaskedByStructure(text, root, masked)) return true;
-  masked->clear();
-  Scanner(text, masked).Run(0);
-  return false;
+  const bool parsed = MaskByStructure(text, 0, 0, root, masked) == Reading::kParsed;
+  if (!parsed) {
+    masked->clear();
+    Scanner(text, masked).Run(0);
+  }
+  *masked = HideUrlPasswords(std::move(*masked));
+  return parsed;
 }
 
 std::string MaskConfigurationText(const std::string& text) {

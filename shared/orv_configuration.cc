@@ -5,6 +5,7 @@
 #include "shared/orv_configuration_log.h"
 #include "shared/orv_sound_manager.h"
 #include "shared/string_util.h"
+#include "shared/url_passwords.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ bool ORVConfiguration::SetStringConfig(std::string key, std::string value) {
 void ORVConfiguration::SaveConfigurationSetting(std::string key,
                                                 std::string value) {
   ORV_CONFIG_LOG() << "Setting config " << key << " to "
-                   << (IsMaskedConfigurationKey(key) ? "***" : value);
+                   << (IsMaskedConfigurationKey(key) ? "***" : HideUrlPasswords(value));
   const std::string lowered = ToLower(value);
   bool changed;
   if (lowered == "true") {

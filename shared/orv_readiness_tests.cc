@@ -46,40 +46,51 @@ std::string ProbeFileName() {
 const off_t kMaxSavedFileBytes = 16 * 1024 * 1024;
 
 // The folder at |path| opened for use as a folder; -1 when none is there.
-// With |follow_link| false a symbolic link at |path| does not count, so the
-// folder the renderer makes and opens to everyone cannot be redirected.
+// With |follow_link| false a symbolic link at |path| does not count.
 int OpenFolder(const std::string& path, bool follow_link) {
   return open(path.c_str(),
               O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
 }
 
 // The saved-results folder as CheckOrCreateDirectory leaves it, opened; -1
-// where CheckOrCreateDirectory answers false.
+// where CheckOrCreateDirectory answers false. A link to a folder counts as
+// that folder, but only a real folder at |path| gets the bits 0777: they
+// never reach a folder elsewhere through a link.
 int OpenOrCreateFolder(const std::string& path) {
   struct stat status;
-  if (lstat(path.c_str(), &status) != 0) {
+  if (stat(path.c_str(), &status) != 0) {
     // Only a folder made by this call counts: one that appeared meanwhile
     // was made by someone else.
     if (mkdir(path.c_str(), 0777) != 0) return -1;
   }
-  ScopedFd folder(OpenFolder(path, /*follow_link=*/false));
-  if (folder.get() < 0) return -1;
-  fchmod(folder.get(), 0777);  // a failure leaves the answer true
-  return folder.release();
+  const int real = OpenFolder(path, /*follow_link=*/false);
+  if (real < 0) return OpenFolder(path, /*follow_link=*/true);
+  fchmod(real, 0777);  // a failure leaves the answer true
+  return real;
 }
 
-// True when the empty file |name| could be made in |folder|; the file is
-// removed again (a file that cannot be removed does not change the answer).
-// Made only when nothing is under that name, never through a link: the name
-// is easy to guess.
-bool CanCreateFileIn(int folder, const std::string& name) {
-  const int file = openat(folder, name.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
-  if (file < 0) return false;
-  close(file);
-  unlinkat(folder, name.c_str(), 0);
-  return true;
+// Probe names tried in one folder before it counts as not writable: a name
+// may be a leftover, or another renderer's probe of the same second.
+const int kProbeAttempts = 30;
+
+// True when an empty probe file could be made in |folder|, under |name| or,
+// when that name is taken, under up to kProbeAttempts - 1 names drawn anew;
+// the file is removed again (a file that cannot be removed does not change
+// the answer). Made only under a free name, never through a link: the names
+// are easy to guess.
+bool CanCreateFileIn(int folder, std::string name) {
+  for (int attempt = 1;; ++attempt) {
+    const int file = openat(folder, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0666);
+    if (file >= 0) {
+      close(file);
+      unlinkat(folder, name.c_str(), 0);
+      return true;
+    }
+    if (errno != EEXIST || attempt == kProbeAttempts) return false;
+    name = ProbeFileName();
+  }
 }
 
 // The lower-cased text from the last dot of |name| on; "" without a dot.
@@ -133,11 +144,11 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
   for (const FolderCheck& folder : FoldersToCheck()) {
     detail += folder.name + " [" + folder.path + "] <br/>";
     // Drawn for every folder, probed or not: each run takes two numbers
-    // from rand whatever the folders' state.
+    // from rand whatever the folders' state (and one more for each probe
+    // name found taken).
     const std::string probe = ProbeFileName();
-    // A folder the renderer makes counts only when it is a real folder,
-    // never through a link.
-    ScopedFd opened(OpenFolder(folder.path, /*follow_link=*/!folder.create));
+    // A link to a folder counts as that folder.
+    ScopedFd opened(OpenFolder(folder.path, /*follow_link=*/true));
     if (opened.get() < 0 && folder.create)
       opened.reset(OpenOrCreateFolder(folder.path));
     if (opened.get() < 0) {

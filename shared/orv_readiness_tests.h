@@ -23,9 +23,10 @@ class ORVReadinessTests {
 
   // The folder-permission test: probes the browser bundle and the
   // saved-results folder (created when missing) by creating and removing a
-  // probe file in each (made exclusively, never through a link). The
-  // saved-results folder counts only as a real folder, not through a
-  // link. Always returns a test-result object; "pass" is false
+  // probe file in each (made exclusively, never through a link; a taken
+  // name is replaced by a new one a bounded number of times). A link to a
+  // folder counts as that folder. Always returns a test-result object;
+  // "pass" is false
   // and "text.message" names the path of the last failing folder when one
   // failed. Needs an entered V8 context.
   static CefRefPtr<CefV8Value> CanWriteFolder();
@@ -33,9 +34,10 @@ class ORVReadinessTests {
   // True when a folder is at |path| afterwards: one level is created (mode
   // 0777 less the umask) when nothing is there, and a folder found or made
   // gets the permission bits exactly 0777 (a failure to set them is
-  // ignored). False when the folder cannot be made or something other than
-  // a folder is at |path|, which is left untouched; a symbolic link counts
-  // as such, whatever it points to, so the bits never reach another folder.
+  // ignored). A symbolic link to a folder counts as that folder, whose bits
+  // are left as they are: only a real folder at |path| gets 0777. False when
+  // the folder cannot be made or something other than a folder is at |path|
+  // (a link counts by what it points to), which is left untouched.
   static bool CheckOrCreateDirectory(boost::filesystem::path path);
 
   // A new test-result object: testName, pass, className, version, the
@@ -54,7 +56,7 @@ class ORVReadinessTests {
   // jsoncpp 0.5's FastWriter does, ending in "\n". Files that cannot be read
   // or parsed are skipped; with none taken the text is "null\n". "{}" (no
   // line feed) when the folder cannot be made. Sets the folder's bits to
-  // 0777 on every call.
+  // 0777 on every call, unless it is reached through a link.
   static std::string RetrieveStored();
 };
 

@@ -1,5 +1,8 @@
 #include "shared/v8util.h"
 
+#include <log4cxx/logger.h>
+
+#include <string>
 #include <vector>
 
 namespace v8util {
@@ -11,10 +14,22 @@ namespace {
 struct Conversion {
   std::vector<CefRefPtr<CefV8Value>> path;
   int elements_left = kMaxConvertedElements;
+  bool told_too_large = false;
 };
 
 bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
                     CefRefPtr<CefV8Value> value, Conversion& conversion);
+
+// Says why an array arrives as null: its refusal gives no other sign inside
+// another array, and only a line without a reason at the top.
+void LogTooLarge(int length, int elements_left) {
+  LOG4CXX_ERROR(log4cxx::Logger::getLogger("com.orv.sb.v8util"),
+                "Array too large to convert: length "
+                    << (length < 0 ? "over 2147483647" : std::to_string(length))
+                    << ", bound " << kMaxConvertedElements
+                    << " elements per conversion (" << elements_left
+                    << " of them left)");
+}
 
 // The length of |array| when the conversion may descend into it, taking its
 // elements from the budget; -1 when it is refused.
@@ -25,7 +40,14 @@ int AdmittedLength(CefRefPtr<CefV8Value> array, Conversion& conversion) {
   }
   // A negative length is an array too long for CEF to count.
   const int length = array->GetArrayLength();
-  if (length < 0 || length > conversion.elements_left) return -1;
+  if (length < 0 || length > conversion.elements_left) {
+    // Once the budget is spent every further array is refused: the first
+    // refusal is told, so that a page cannot flood the log through one call.
+    if (!conversion.told_too_large)
+      LogTooLarge(length, conversion.elements_left);
+    conversion.told_too_large = true;
+    return -1;
+  }
   conversion.elements_left -= length;
   return length;
 }

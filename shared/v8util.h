@@ -25,7 +25,9 @@ const int kMaxConvertedElements = 1000000;
 // count as converted. Returns false, storing nothing, for any other value
 // (plain objects, functions, dates) and for an array nested deeper than
 // kMaxArrayDepth, lying inside itself, or too long for what is left of
-// kMaxConvertedElements.
+// kMaxConvertedElements; the first such refusal of a call, at the top or
+// nested, is logged at ERROR ("Array too large to convert: length N, bound
+// ...").
 bool SetListValue(CefRefPtr<CefListValue> list, int index,
                   CefRefPtr<CefV8Value> value);
 

@@ -40,7 +40,9 @@ class Reader {
   Reader(const std::string& text, ValueObserver* observer)
       : text_(text), observer_(observer) {}
 
-  bool ReadDocument(Json::Value* root) { return ReadValue(root, 0, nullptr); }
+  bool ReadDocument(Json::Value* root, int depth) {
+    return ReadValue(root, depth, nullptr);
+  }
   size_t position() const { return pos_; }
 
  private:
@@ -142,7 +144,10 @@ class Reader {
 
   // Reads one value; |*start| (when given) is where its first token begins.
   bool ReadValue(Json::Value* value, int depth, size_t* start) {
-    if (depth > kMaxDepth) return false;
+    if (depth > kMaxDepth) {
+      if (observer_) observer_->OnTooDeep();
+      return false;
+    }
     Token token = ReadTokenSkippingComments();
     if (start) *start = token.start;
     switch (token.type) {
@@ -152,7 +157,7 @@ class Reader {
       case TokenType::kString: {
         std::string decoded;
         if (!DecodeString(token, &decoded)) return false;
-        if (observer_) observer_->OnStringValue(token.start, token.end, decoded);
+        if (observer_) observer_->OnStringValue(token.start, token.end, decoded, depth);
         *value = Json::Value(decoded);
         return true;
       }
@@ -325,14 +330,14 @@ class Reader {
 
 bool Parse(const std::string& text, Json::Value* root) {
   size_t end = 0;
-  return Parse(text, root, nullptr, &end);
+  return Parse(text, root, nullptr, &end, 0);
 }
 
 bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer,
-           size_t* end) {
+           size_t* end, int depth) {
   Reader reader(text, observer);
   Json::Value value;
-  if (!reader.ReadDocument(&value)) return false;
+  if (!reader.ReadDocument(&value, depth)) return false;
   *root = std::move(value);
   *end = reader.position();
   return true;

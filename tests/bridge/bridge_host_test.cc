@@ -8,6 +8,7 @@
 
 #include "tests/bridge/bridge_scenario.h"
 #include "tests/support/host_runner.h"
+#include "tests/support/quoted_json.h"
 
 namespace orv_test {
 namespace {
@@ -318,6 +319,37 @@ TEST(BridgeHostTest, ABouncedConfigurationIsMaskedInTheLogLineOnly) {
   }
 }
 
+// JSON quoted in strings, 40 layers of 999 brackets: every road that masks
+// a page's or the browser's text for the log masks it at once, and the
+// renderer lives.
+TEST(BridgeHostTest, DeeplyQuotedJsonIsMaskedWithoutEndingTheRenderer) {
+  const std::string text = QuotedJsonLayers(40, 999);
+  const std::string masked = std::string(999, '[') + "\"***\"" + std::string(999, ']');
+  HostRun run = RunHost(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "var s = " + ToJson(text) + "; ORV_native.bounce(s);"
+                      " ORV_native.emit({event: 'UpdateConfig', payload: s});"
+                      " ORV_native.parseSecurityDetails(s); [received[0][0], received[0][1] === s]"),
+      Send(1, "SetORVConfiguration", ParseJson("[" + ToJson(text) + "]")),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});"
+                      + std::string(kDeliveredLines))}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], ParseJson(R"(["bounce", true])"));
+  std::string escaped = masked;
+  escaped.replace(escaped.find('"'), 1, "\\x22");
+  escaped.replace(escaped.find('"'), 1, "\\x22");
+  EXPECT_TRUE(HasLine(values[1], "info", "sendEvent('bounce','" + escaped + "');"));
+  // The page's update and security details, then the browser's answer.
+  int parsed = 0;
+  for (const Json::Value& line : run.With("log"))
+    parsed += line["log"].asString().find("Parsing: 1 config: [" + masked + "]") != std::string::npos;
+  EXPECT_EQ(parsed, 2);
+  EXPECT_TRUE(LoggedContaining(run, "Applying configuration: " + masked));
+  EXPECT_EQ(run.With("sent", "SetORVConfiguration").at(0)["handled"], true);
+}
+
 TEST(BridgeHostTest, NonAsciiLogLinesReachThePageInUtf8) {
   const std::string text = "caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80";
   HostRun run = RunHost(Scenario({
@@ -385,6 +417,10 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
                       " ORV_native.emit({event: 'Huge', payload: huge});"
                       " ORV_native.emit({event: 'Shared', payload: shared});"
                       " 'answered'"),
+      Eval(1, "main", "received = []; ORV_native.emit({event: 'Inner', payload: [1, big]});"
+                      " ORV_native.emit({event: 'DoSendLogs'});"
+                      " received.filter(function(r) { return r[1] == 'error'; })"
+                      "  .map(function(r) { return r[2].replace(/^.* - /, ''); })"),
       // A list as long as an int counts gets no test appended, without
       // overflow, and goes back to the page as it came.
       Eval(1, "main", "var parse = JSON.parse, stringify = JSON.stringify;"
@@ -395,14 +431,37 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
                       " [received, big.length, big[2147483646]]")}), options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
-  ASSERT_EQ(values.size(), 3u);
+  ASSERT_EQ(values.size(), 4u);
   EXPECT_EQ(values[1], "answered");
-  EXPECT_EQ(values[2], ParseJson(R"([[["addReadinessTests", "2147483647"]], 2147483647, 1])"));
+  // Each call's first refusal says why; at the top the bridge's own line
+  // follows.
+  const std::string big_line =
+      "Array too large to convert: length 2147483647, bound 1000000 elements"
+      " per conversion (1000000 of them left)";
+  std::vector<std::string> errors;
+  for (const Json::Value& line : values[2]) errors.push_back(line.asString());
+  ASSERT_EQ(errors.size(), 8u) << values[2];
+  EXPECT_EQ(errors[0], big_line);
+  EXPECT_THAT(errors[1], ::testing::MatchesRegex("failed to xfer argument 1 = 0x[0-9a-f]+"));
+  EXPECT_EQ(errors[2], big_line);
+  EXPECT_THAT(errors[3], ::testing::StartsWith("failed to xfer argument 0"));
+  EXPECT_EQ(errors[4],
+            "Array too large to convert: length over 2147483647, bound 1000000 elements"
+            " per conversion (1000000 of them left)");
+  EXPECT_THAT(errors[5], ::testing::StartsWith("failed to xfer argument 1"));
+  EXPECT_EQ(errors[6],
+            "Array too large to convert: length 1, bound 1000000 elements"
+            " per conversion (0 of them left)");
+  EXPECT_EQ(errors[7],
+            "Array too large to convert: length 2147483647, bound 1000000 elements"
+            " per conversion (999998 of them left)");
+  EXPECT_EQ(values[3], ParseJson(R"([[["addReadinessTests", "2147483647"]], 2147483647, 1])"));
 
   const std::vector<Json::Value> events = ArgsOf(run, "event");
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0], ParseJson(R"(["Big", null])"));
   EXPECT_EQ(events[1], ParseJson(R"(["Huge", null])"));
+  EXPECT_EQ(events[3], ParseJson(R"(["Inner", [1, null]])"));
   EXPECT_EQ(ArgsOf(run, "quit"), std::vector<Json::Value>{ParseJson("[null]")});
   // The shared tree is converted until the element budget is spent; the
   // branches past it stay null.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 
 #include <gtest/gtest.h>
@@ -174,12 +176,13 @@ TEST(ReadinessHostTest, APlantedLinkUnderAProbeNameIsNotFollowed) {
   EXPECT_EQ(NamesIn(install.saved()).size(), 62u * 30u);
 }
 
-TEST(ReadinessHostTest, ALinkInPlaceOfTheSavedResultsFolderIsNotUsed) {
+// An install whose saved results live on another disk, linked in.
+TEST(ReadinessHostTest, ALinkedSavedResultsFolderCountsAsTheFolderItPointsTo) {
   InstallLayout install;
-  const std::string elsewhere = install.root() + "/private";
+  const std::string elsewhere = install.root() + "/other-disk";
   mkdir(elsewhere.c_str(), 0700);
   chmod(elsewhere.c_str(), 0700);
-  WriteFile(elsewhere + "/a.json", R"({"private": 1})");
+  WriteFile(elsewhere + "/a.json", R"({"saved": 1})");
   ASSERT_EQ(symlink(elsewhere.c_str(), install.saved().c_str()), 0);
   HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
                                       Eval(1, "main", kGetSavedReadiness)}));
@@ -187,11 +190,36 @@ TEST(ReadinessHostTest, ALinkInPlaceOfTheSavedResultsFolderIsNotUsed) {
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0][0][1].asString(),
-            FolderTestList(install, false,
-                           "Folder name does not exist: [" + install.saved() + "]"));
-  EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{}"));
+            FolderTestList(install, true, "You can write to the folder(s)."));
+  EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{\"a.json\":{\"saved\":1}}\n"));
   EXPECT_EQ(ModeOf(elsewhere), 0700);
   EXPECT_EQ(NamesIn(elsewhere), std::vector<std::string>{"a.json"});
+}
+
+// A leftover file under the probe's first name: another name is drawn.
+TEST(ReadinessHostTest, ATakenProbeNameGivesWayToANewOne) {
+  InstallLayout install;
+  mkdir(install.saved().c_str(), 0777);
+  // The renderer's rand is unseeded: its second number names the first
+  // probe of the saved-results folder (the bundle's takes the first).
+  std::srand(1);
+  std::rand();
+  const std::string number = std::to_string(std::rand() % 30);
+  std::vector<std::string> leftovers;
+  const long now = static_cast<long>(time(nullptr));
+  for (long second = now - 1; second <= now + 60; ++second) {
+    leftovers.push_back("temp." + std::to_string(second) + number);
+    WriteFile(install.saved() + "/" + leftovers.back(), "left over");
+  }
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, true, "You can write to the folder(s)."));
+  std::sort(leftovers.begin(), leftovers.end());
+  EXPECT_EQ(NamesIn(install.saved()), leftovers);
+  EXPECT_EQ(ReadFile(install.saved() + "/" + leftovers[0]), "left over");
 }
 
 TEST(ReadinessHostTest, OnlyRegularFilesUpToTheBoundAreRead) {

@@ -6,6 +6,7 @@
 #include "shared/log_proxy_appender.h"
 #include "shared/orv_configuration.h"
 #include "tests/support/fake_browser.h"
+#include "tests/support/quoted_json.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
       // holds a masked member, and shown otherwise.
       {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"}", "{\"payload\":\"***\"}"},
       {"[\"[{\\\"groupKey\\\":1}]\", \"{\\\"k\\\":1}\"]", "[\"***\", \"{\\\"k\\\":1}\"]"},
+      // A quoted text that does not parse is hidden when the scanner finds a
+      // masked key in it.
+      {"{\"p\":\"{\\\"secret\\\":\\\"abc\\\"\", \"q\":\"[1,\"}",
+       "{\"p\":\"***\", \"q\":\"[1,\"}"},
+      // A URL's password, wherever it stands.
+      {"{\"config\":{\"httpsProxy\":\"http://proxy-user:pw@10.0.0.1:3128\"},"
+       "\"u\":\"me:p@ss:w@host/path?q=a@b\",\"mail\":\"a@b.example\"}",
+       "{\"config\":{\"httpsProxy\":\"http://proxy-user:***@10.0.0.1:3128\"},"
+       "\"u\":\"me:***@host/path?q=a@b\",\"mail\":\"a@b.example\"}"},
       // What follows the first value is not read, so it is scanned.
       {"/* c */ {\"secret\" : \"abc\"} trailing \"secret\":\"T\"",
        "/* c */ {\"secret\" : \"***\"} trailing \"secret\":\"***\""},
@@ -64,11 +74,39 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"LEAKED\"",
        "{\"toolkitUrl\":\"secret:***"},
       {"{\"a\":\"secret /* x\", \"secret\":\"LEAKED\"", "{\"a\":\"secret ***"},
+      // A bare value runs to the end of its member or line, blanks and all.
+      {"secret: correct horse battery staple", "secret: ***"},
+      {"{secret: hunter2 2024, x: 1}", "{secret: ***, x: 1}"},
+      {"{groupKey: a b }\nsecret: c d\r\nx: 1", "{groupKey: *** }\nsecret: ***\r\nx: 1"},
+      // Single-quoted names are decoded like double-quoted ones.
+      {"{'sec\\u0072et':'s13', 'group\\x':1}", "{'sec\\u0072et':'***', 'group\\x':1}"},
+      {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
       {"{\"secret\":", "{\"secret\":"},
       {"{\"other\":1", "{\"other\":1"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text;
+}
+
+TEST(ConfigMaskingTest, QuotedJsonIsReadToABoundedLevelAndDepth) {
+  const std::string deep_hidden =
+      std::string(999, '[') + "\"***\"" + std::string(999, ']');
+  const std::string shallow = orv_test::QuotedJsonLayers(5, 1);
+  const std::string secret_inside = orv_test::WrapInQuotedJson(
+      orv_test::WrapInQuotedJson(R"({"secret":"s"})", 2), 1);
+  const MaskCase cases[] = {
+      // Nesting counts across the quoted texts: the reader's bound is met
+      // inside the first one, which is hidden whole.
+      {orv_test::QuotedJsonLayers(40, 999), deep_hidden},
+      {orv_test::QuotedJsonLayers(2, 999), deep_hidden},
+      {orv_test::QuotedJsonLayers(2, 499), orv_test::QuotedJsonLayers(2, 499)},
+      // Four levels are read; a fifth that may be JSON is hidden unread.
+      {shallow, shallow},
+      {orv_test::QuotedJsonLayers(6, 1), "[\"***\"]"},
+      {secret_inside, "[\"***\"]"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text.substr(0, 100);
 }
 
 // Applies many texts through both entry points and checks that no CEF log

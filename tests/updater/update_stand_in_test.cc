@@ -412,6 +412,29 @@ TEST(UpdateStandInTest, DownloadsGoThroughTheProxyThatTheConfigurationNames) {
   EXPECT_EQ(errors[0]["log"].asString().rfind("Got CURL Error on file download: ", 0), 0u);
 }
 
+TEST(UpdateStandInTest, PasswordsOfUrlsAreHiddenInTheLog) {
+  UpdateRig rig;
+  std::string url = rig.MissingUrl();
+  url.insert(url.find("//") + 2, "updater:update-pw@");
+  // The proxy refuses the connection: the download fails as at a server.
+  HostRun run = rig.Run(
+      R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://proxy-user:proxy-pw@127.0.0.1:1\"}}"})"
+      "\n" + UpdateScenario(url));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string shown = url;
+  shown.replace(shown.find("update-pw"), 9, "***");
+  EXPECT_EQ(run.With("level", "ERROR").back(),
+            ParseJson(LogLine("ERROR", "Error downloading update: " + shown)));
+  // The configuration's lines go to CEF's log, on stderr here.
+  const std::string proxy = "http://proxy-user:***@127.0.0.1:1";
+  EXPECT_NE(run.errors.find("Setting config httpsProxy to " + proxy + "\n"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(R"(Applying configuration: {"config":{"httpsProxy":")" + proxy),
+            std::string::npos);
+  for (const Json::Value& line : run.lines) EXPECT_EQ(ToJson(line).find("-pw"), std::string::npos);
+  EXPECT_EQ(run.errors.find("-pw"), std::string::npos);
+}
+
 TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
   UpdateRig rig;
   WriteFile(rig.scratch() + "/bad.pub", "not a key\n");
