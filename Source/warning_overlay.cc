@@ -1,6 +1,7 @@
 #include "Source/warning_overlay.h"
 
 #include "QuartzCore/CALayer.h"
+#include "macos/scoped_nsobject.h"
 
 namespace {
 const NSAutoresizingMaskOptions kFollowBothDimensions = NSViewWidthSizable | NSViewHeightSizable;
@@ -14,7 +15,7 @@ void WarningOverlay::awakeFromNib() {
   NSView* view = this->view();
   if (!view) return;
 
-  CALayer* white_layer = new CALayer();
+  macos::scoped_nsobject<CALayer> white_layer(new CALayer());
   white_layer->setFrame(view->bounds());
   CGColorRef white = CGColorCreateCopyWithAlpha(CGColorGetConstantColor(kCGColorWhite), 1.0);
   white_layer->setBackgroundColor(white);  // the layer keeps its own reference
@@ -26,14 +27,12 @@ void WarningOverlay::awakeFromNib() {
   // layer of its own; then the view hosts the white layer.
   view->setLayer(CALayer::layer());
   view->setWantsLayer(true);
-  view->setLayer(white_layer);
-  white_layer->release();
+  view->setLayer(white_layer.get());
 
-  NSButton* button = new Invisbutton();
+  macos::scoped_nsobject<NSButton> button(new Invisbutton());
   button->initWithFrame(view->bounds());
   button->setAutoresizingMask(kFollowBothDimensions);
-  view->addSubview(button);
-  button->release();
+  view->addSubview(button.get());
 }
 
 void Invisbutton::drawRect(NSRect) {}

@@ -18,10 +18,10 @@ BrowserOpenGLView* BrowserOpenGLView::initWithFrame(NSRect frame,
                                                     client::OsrRenderer* renderer) {
   static const NSOpenGLPixelFormatAttribute kAttributes[] = {
       NSOpenGLPFAWindow, NSOpenGLPFADoubleBuffer, NSOpenGLPFADepthSize, 32, 0};
-  NSOpenGLPixelFormat* format = (new NSOpenGLPixelFormat())->initWithAttributes(kAttributes);
-  NSOpenGLView* view = NSOpenGLView::initWithFrame(frame, format);
-  NSRelease(format);  // the OpenGL view keeps it
-  if (!view) return nullptr;
+  // The OpenGL view keeps a reference of its own.
+  macos::scoped_nsobject<NSOpenGLPixelFormat> format(
+      (new NSOpenGLPixelFormat())->initWithAttributes(kAttributes));
+  if (!NSOpenGLView::initWithFrame(frame, format.get())) return nullptr;
 
   browser_window_ = browserWindow;
   renderer_ = renderer;
@@ -29,10 +29,10 @@ BrowserOpenGLView* BrowserOpenGLView::initWithFrame(NSRect frame,
   endWheelMonitor_ = nullptr;
   device_scale_factor_ = 1.0f;
 
-  tracking_area_ = (new NSTrackingArea())->initWithRect(
+  tracking_area_.reset((new NSTrackingArea())->initWithRect(
       frame, NSTrackingMouseMoved | NSTrackingActiveInActiveApp | NSTrackingInVisibleRect, this,
-      nullptr);
-  addTrackingArea(tracking_area_);
+      nullptr));
+  addTrackingArea(tracking_area_.get());
 
   setWantsBestResolutionOpenGLSurface(true);
   resetDragDrop();
@@ -45,7 +45,7 @@ BrowserOpenGLView* BrowserOpenGLView::initWithFrame(NSRect frame,
 void BrowserOpenGLView::dealloc() {
   NSNotificationCenter::defaultCenter()->removeObserver(
       this, NSWindowDidChangeBackingPropertiesNotification, nullptr);
-  NSRelease(tracking_area_);
+  tracking_area_.reset();
   // A drag that never ended must not keep its pasteboard and type alive.
   resetDragDrop();
   NSOpenGLView::dealloc();
@@ -64,10 +64,8 @@ void BrowserOpenGLView::resetDragDrop() {
   current_drag_op_ = NSDragOperationNone;
   current_allowed_ops_ = NSDragOperationNone;
   current_drag_data_ = nullptr;
-  NSRelease(pasteboard_);
-  pasteboard_ = nullptr;
-  NSRelease(fileUTI_);
-  fileUTI_ = nullptr;
+  pasteboard_.reset();
+  fileUTI_.reset();
 }
 
 // Positions and mouse events.

@@ -22,6 +22,7 @@
 #include "include/cef_browser.h"
 #include "include/cef_drag_data.h"
 #include "include/cef_frame.h"
+#include "macos/scoped_nsobject.h"
 
 class NSArray;
 class NSImage;
@@ -179,7 +180,7 @@ class BrowserOpenGLView : public NSOpenGLView, public NSPasteboardOwner {
   void fillPasteboard();
   void populateDropData(CefRefPtr<CefDragData> data, NSPasteboard* pasteboard);
 
-  NSTrackingArea* tracking_area_ = nullptr;
+  macos::scoped_nsobject<NSTrackingArea> tracking_area_;
   client::BrowserWindow* browser_window_ = nullptr;
   client::OsrRenderer* renderer_ = nullptr;
   NSPoint last_mouse_pos_;
@@ -192,8 +193,8 @@ class BrowserOpenGLView : public NSOpenGLView, public NSPasteboardOwner {
   CefRefPtr<CefDragData> current_drag_data_;
   NSDragOperation current_drag_op_ = NSDragOperationNone;
   NSDragOperation current_allowed_ops_ = NSDragOperationNone;
-  NSPasteboard* pasteboard_ = nullptr;
-  NSString* fileUTI_ = nullptr;  // a CFString, toll-free as NSString
+  macos::scoped_nsobject<NSPasteboard> pasteboard_;
+  macos::scoped_nsobject<NSString> fileUTI_;  // a CFString, toll-free as NSString
 
   // The scroll gesture's local monitor; nil when no gesture is under way.
   NSObject* endWheelMonitor_ = nullptr;

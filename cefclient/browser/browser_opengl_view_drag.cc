@@ -48,7 +48,7 @@ BOOL BrowserOpenGLView::startDragging(CefRefPtr<CefDragData> dragData,
       current ? current->timestamp() : 0, window ? window->windowNumber() : 0, nullptr, 0, 1,
       1.0f);
   // No image: what the platform shows during the drag is its own choice.
-  if (window) window->dragImage(nullptr, point, NSSize{}, dragEvent, pasteboard_, this, true);
+  if (window) window->dragImage(nullptr, point, NSSize{}, dragEvent, pasteboard_.get(), this, true);
   return YES;
 }
 
@@ -57,7 +57,7 @@ NSDragOperation BrowserOpenGLView::draggingSession(NSDraggingSession*, NSDraggin
 }
 
 void BrowserOpenGLView::fillPasteboard() {
-  pasteboard_ = NSRetain(NSPasteboard::pasteboardWithName(NSStr(NSDragPboard)));
+  pasteboard_.reset(NSRetain(NSPasteboard::pasteboardWithName(NSStr(NSDragPboard))));
   // Declaring replaces whatever an earlier drag left there.
   pasteboard_->declareTypes(NSArray::arrayWithStrings({kCEFDragDummyPboardType}), this);
 
@@ -73,15 +73,15 @@ void BrowserOpenGLView::fillPasteboard() {
     if (!mimeType.empty()) {
       CFStringRef mimeTypeCF =
           CFStringCreateWithCString(kCFAllocatorDefault, mimeType.c_str(), kCFStringEncodingUTF8);
-      fileUTI_ = CFBridgingString(
-          UTTypeCreatePreferredIdentifierForTag(kUTTagClassMIMEType, mimeTypeCF, nullptr));
+      fileUTI_.reset(CFBridgingString(
+          UTTypeCreatePreferredIdentifierForTag(kUTTagClassMIMEType, mimeTypeCF, nullptr)));
       CFRelease(mimeTypeCF);
     }
     if (fileUTI_) {
       pasteboard_->addTypes(NSArray::arrayWithStrings({NSFilesPromisePboardType}), this);
-      pasteboard_->setPropertyList(NSArray::arrayWithObjects({fileUTI_}),
+      pasteboard_->setPropertyList(NSArray::arrayWithObjects({fileUTI_.get()}),
                                    NSStr(NSFilesPromisePboardType));
-      pasteboard_->addTypes(NSArray::arrayWithObjects({fileUTI_}), this);
+      pasteboard_->addTypes(NSArray::arrayWithObjects({fileUTI_.get()}), this);
     }
   }
 

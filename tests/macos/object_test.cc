@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Foundation/Foundation.h"
+#include "macos/scoped_nsobject.h"
 
 namespace {
 
@@ -35,6 +36,27 @@ TEST(NSObjectTest, RetainReleaseAndAutoreleaseFollowTheCounts) {
     EXPECT_EQ(deallocs, 0);
   }
   EXPECT_EQ(deallocs, 1);
+}
+
+TEST(ScopedNSObjectTest, HoldsOneReferenceUntilItGoesIsResetOrGivesItAway) {
+  int deallocs = 0;
+  {
+    macos::scoped_nsobject<Tracked> held(new Tracked(&deallocs));
+    EXPECT_EQ(held->retainCount(), 1u);
+    macos::scoped_nsobject<Tracked> moved(std::move(held));
+    EXPECT_FALSE(held);
+    EXPECT_EQ(moved->retainCount(), 1u);
+  }
+  EXPECT_EQ(deallocs, 1);
+
+  macos::scoped_nsobject<Tracked> held(new Tracked(&deallocs));
+  held.reset(new Tracked(&deallocs));
+  EXPECT_EQ(deallocs, 2);
+  Tracked* given = held.release();
+  EXPECT_FALSE(held);
+  EXPECT_EQ(given->retainCount(), 1u);
+  given->release();
+  EXPECT_EQ(deallocs, 3);
 }
 
 TEST(NSObjectTest, InnerPoolDrainsFirstAndCollectionsRetainTheirElements) {
