@@ -87,12 +87,17 @@ class ORVConfiguration {
 
   static ORVConfiguration* instance;
 
+  // The last text applied and the merged top-level members: kept for the
+  // store's users, although nothing in these programs reads them back.
   std::string configJson;
   Json::Value configRoot;
+  // Held, though the store writes its lines to CEF's log, not here.
   log4cxx::LoggerPtr logger;
+  // Never set: the store writes no log file of its own.
   log4cxx::FileAppenderPtr fileAppender;
   std::map<std::string, bool> permissions;
   std::map<std::string, std::string> stringConfig;
+  // The lists are kept for their users; nothing here reads them back.
   std::vector<std::string> validUrlPrefixes;
   std::vector<std::string> ouIds;
   std::vector<std::string> authorizedHeaderPrefixes;
