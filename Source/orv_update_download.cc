@@ -95,6 +95,10 @@ void ORVUpdateDelegate::updateDownloadUI() {
 void ORVUpdateDelegate::local_download(NSString* url) {
   NSAutoreleasePool pool;
   const std::string address = url ? url->string() : std::string();
+  NSRelease(downloadURL);
+  downloadURL = new NSString(address);
+  NSRelease(downloadPath);
+  downloadPath = nullptr;
   // Made exclusively: no file or link that already has the name is used.
   char name[sizeof(kDownloadTemplate)];
   std::memcpy(name, kDownloadTemplate, sizeof(kDownloadTemplate));
@@ -104,9 +108,7 @@ void ORVUpdateDelegate::local_download(NSString* url) {
     LOG4CXX_ERROR(logger, "Could not make a download file: " << std::strerror(errno));
   } else {
     close(fd);
-    NSString* path = new NSString(name);
-    NSRelease(downloadPath);
-    downloadPath = path;
+    downloadPath = new NSString(name);
     FileDownloader downloader(address, name);
     downloader.SetCurlOptCallback(attachCurlOptions);
     downloaded = downloader.Download();
@@ -117,22 +119,34 @@ void ORVUpdateDelegate::local_download(NSString* url) {
     LOG4CXX_DEBUG(logger, "Update file downloaded successfully");
     return;
   }
-  LOG4CXX_ERROR(logger, "Error downloading update: " << address);
+  downloadFailed(address);
+}
+
+void ORVUpdateDelegate::downloadFailed(const std::string& url) {
+  LOG4CXX_ERROR(logger, "Error downloading update: " << url);
   // Nothing of a failed download is kept.
-  if (fd >= 0) unlink(name);
+  if (downloadPath) unlink(downloadPath->UTF8String());
   updating.store(false);
 }
 
 void ORVUpdateDelegate::downloadDidFinish(NSObject*) {
+  NSString* archive = NSTemporaryDirectory()->stringByAppendingPathComponent(NSStr(kArchiveName));
+  // Into the user's own temporary folder: what the unpack step reads is
+  // this download, never a file someone else put under the archive's name.
+  NSError* error = nullptr;
+  if (!NSFileManager::defaultManager()->replaceItemAtURL(NSURL::fileURLWithPath(archive),
+                                                         NSURL::fileURLWithPath(downloadPath),
+                                                         nullptr, 0, nullptr, &error)) {
+    LOG4CXX_ERROR(logger, "Could not move the update to "
+                              << archive->string() << ": "
+                              << (error ? error->localizedDescription()->string() : ""));
+    downloadFailed(downloadURL->string());
+    return;
+  }
   ORVDownloadProgressApplication* application = ProgressApplication();
   if (application && application->downloadProgressWindow()) {
     application->downloadProgressWindow()->orderOut(this);
   }
-  NSString* archive = NSTemporaryDirectory()->stringByAppendingPathComponent(NSStr(kArchiveName));
-  // Not consulted: the unpack step reports an archive that is not there.
-  NSFileManager::defaultManager()->replaceItemAtURL(NSURL::fileURLWithPath(archive),
-                                                    NSURL::fileURLWithPath(downloadPath), nullptr,
-                                                    0, nullptr, nullptr);
   macos::NSLog("Update has finished downloading. Showing dialog");
   orv_update::RunAlert(NSStr("Downloading Update"), NSStr("Download completed."),
                        NSStr("Quit and Install"));

@@ -12,7 +12,7 @@ file(GLOB ORV_UPDATE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/shared/update
 list(FILTER ORV_SYSTEM_SOURCES EXCLUDE REGEX "/shared/update_[^/]*\\.cc$")
 add_library(orv_update STATIC ${ORV_UPDATE_SOURCES})
 target_include_directories(orv_update PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(orv_update PUBLIC PkgConfig::sodium)
+target_link_libraries(orv_update PUBLIC PkgConfig::sodium PkgConfig::libzip)
 
 # The CEF layer parses URLs with libcurl's URL API.
 target_link_libraries(cef_layer PUBLIC CURL::libcurl)
