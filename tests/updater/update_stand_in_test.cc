@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/updater/update_rig.h"
@@ -85,6 +86,41 @@ void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
   EXPECT_TRUE(run.With("started").empty());
 }
 
+// Refused before unzip ran: no .Updates, no archive left behind.
+void ExpectNothingUnpacked(const UpdateRig& rig, const HostRun& run) {
+  for (const Json::Value& task : run.With("task"))
+    EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+  EXPECT_FALSE(Exists(rig.unpackFolder()));
+  EXPECT_FALSE(Exists(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip"));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Sets the size that the local and central headers of the entry |name|
+// give its content to |size|, as a lying archive does.
+void LieAboutSize(const std::string& archive, const std::string& name, uint32_t size) {
+  std::string bytes = ReadAll(archive);
+  const char sizeBytes[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
+                             static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+  int patched = 0;
+  for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+    // The local header's name starts 30 bytes after its signature, the
+    // central one's 46; the size lies 22 and 24 bytes after them.
+    if (at >= 30 && bytes.compare(at - 30, 4, "PK\x03\x04") == 0) {
+      bytes.replace(at - 30 + 22, 4, sizeBytes, 4);
+      ++patched;
+    } else if (at >= 46 && bytes.compare(at - 46, 4, "PK\x01\x02") == 0) {
+      bytes.replace(at - 46 + 24, 4, sizeBytes, 4);
+      ++patched;
+    }
+  }
+  EXPECT_EQ(patched, 2) << name;
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLauncher) {
   UpdateRig rig;
   // An install script ending with status 1 has succeeded.
@@ -118,13 +154,15 @@ TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLa
                      Line("terminate", true),
                      Line("exit", 0),
                  }));
+  EXPECT_TRUE(run.With("level", "ERROR").empty());
   // Progress climbs to the whole and never past it.
   std::vector<Json::Value> progress = run.With("progress");
   ASSERT_FALSE(progress.empty());
   for (const Json::Value& line : progress) EXPECT_LE(line["progress"]["bar"].asDouble(), 1.0);
   EXPECT_TRUE(run.With("alert").size() == 1);
   EXPECT_TRUE(Exists(rig.marker()));
-  EXPECT_TRUE(Exists(archive));
+  // Neither the download nor the archive is kept.
+  EXPECT_FALSE(Exists(archive));
   // The launcher started the browser in readiness mode.
   EXPECT_EQ(run.With("started"),
             std::vector<Json::Value>{
@@ -135,7 +173,6 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
   struct Case {
     const char* name;
     std::function<std::string(UpdateRig&)> make;  // answers the archive's path
-    bool checked;                                 // unpacked, then refused by the publisher check
   };
   const Case cases[] = {
       {"tampered",
@@ -148,22 +185,19 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          const std::string out = rig.scratch() + "/tampered.zip";
          EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "."}).status, 0);
          return out;
-       },
-       true},
+       }},
       {"unsigned",
        [](UpdateRig& rig) {
          const std::string folder = rig.UpdateFolder("unsigned", rig.MarkingScript("exit 0"));
          const std::string out = rig.scratch() + "/unsigned.zip";
          EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "updaterFolder"}).status, 0);
          return out;
-       },
-       true},
+       }},
       {"wrongly signed",
        [](UpdateRig& rig) {
          KeyFiles other = MakeKeys(rig.scratch(), "other");
          return rig.SignedArchive(rig.MarkingScript("exit 0"), other.secret);
-       },
-       true},
+       }},
       {"extra file",
        [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
@@ -172,8 +206,7 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
              RunZip(rig.scratch() + "/extra", {"-q", archive, "updaterFolder/extra.txt"}).status,
              0);
          return archive;
-       },
-       true},
+       }},
       {"../ entries",
        [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
@@ -182,8 +215,7 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          EXPECT_EQ(RunZip(rig.scratch() + "/up/inner", {"-q", archive, "../outside.txt"}).status,
                    0);
          return archive;
-       },
-       true},
+       }},
       {"a link, then a file through it (unzip refuses: status 2)",
        [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
@@ -194,14 +226,40 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          WriteFile(links + "/with-file/escape/outside.txt", "escaped");
          EXPECT_EQ(RunZip(links + "/with-file", {"-q", archive, "escape/outside.txt"}).status, 0);
          return archive;
-       },
-       false},
+       }},
       {"not an archive (unzip status 9)",
        [](UpdateRig& rig) {
          WriteFile(rig.scratch() + "/garbage.zip", "this is no zip file");
          return rig.scratch() + "/garbage.zip";
-       },
-       false},
+       }},
+      {"a listed file whose entry inflates far past its listed size (a zip bomb)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string stage = rig.scratch() + "/bomb";
+         WriteFile(stage + "/updaterFolder/payload.bin", "");
+         truncate((stage + "/updaterFolder/payload.bin").c_str(), 256 << 20);
+         EXPECT_EQ(RunZip(stage, {"-q", archive, "updaterFolder/payload.bin"}).status, 0);
+         LieAboutSize(archive, "updaterFolder/payload.bin", 1 << 20);
+         return archive;
+       }},
+      {"an encrypted entry (unzip would ask for its password)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string stage = rig.UpdateFolder("encrypted", rig.MarkingScript("exit 0"));
+         EXPECT_EQ(
+             RunZip(stage, {"-q", "-P", "secret", archive, "updaterFolder/orv_silent_install"})
+                 .status,
+             0);
+         return archive;
+       }},
+      {"a folder entry on no listed path",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         std::filesystem::create_directories(rig.scratch() + "/folder/updaterFolder/other");
+         EXPECT_EQ(
+             RunZip(rig.scratch() + "/folder", {"-q", archive, "updaterFolder/other/"}).status, 0);
+         return archive;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,13 +271,14 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
     bool refusedLine = false;
     for (const Json::Value& line : run.With("log"))
       refusedLine |= line["log"].asString().rfind("The update is not the publisher's: ", 0) == 0;
-    EXPECT_EQ(refusedLine, c.checked);
-    // Nothing lands beside the unpack folder.
+    EXPECT_TRUE(refusedLine);
+    // Refused before unzip ran: nothing unpacked, nothing beside the bundle.
+    ExpectNothingUnpacked(rig, run);
     EXPECT_FALSE(Exists(rig.folder() + "/outside.txt"));
   }
 }
 
-TEST(UpdateStandInTest, UnzipWarningsGoOnToTheScriptWhoseFailureEndsTheUpdate) {
+TEST(UpdateStandInTest, TheScriptsFailureEndsTheUpdate) {
   struct Case {
     const char* exitLine;
     bool succeeds;
@@ -227,15 +286,9 @@ TEST(UpdateStandInTest, UnzipWarningsGoOnToTheScriptWhoseFailureEndsTheUpdate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exitLine);
     UpdateRig rig;
-    // Bytes before the archive: unzip warns (status 1) and unpacks it all.
-    const std::string archive = rig.SignedArchive(rig.MarkingScript(c.exitLine));
-    std::ifstream in(archive, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    WriteFile(archive + ".prefixed", "leading bytes" + bytes);
-    rig.Serve(archive + ".prefixed");
+    rig.Serve(rig.SignedArchive(rig.MarkingScript(c.exitLine)));
     HostRun run = rig.Run(UpdateScenario(rig.Url()));
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(InOrder(run.lines, {Line("nslog", "Task status = 1 (1)")}));
     EXPECT_TRUE(Exists(rig.marker()));
     if (c.succeeds) {
       EXPECT_TRUE(InOrder(run.lines, {Launch(InnerLauncher(rig)),
