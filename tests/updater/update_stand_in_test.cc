@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "tests/updater/update_rig.h"
 
@@ -433,6 +434,200 @@ TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
       2);
   EXPECT_EQ(out, "");
   EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
+}
+
+
+// Users the tests play with setpriv where they run as root: the one whose
+// update runs, and another local user.
+constexpr uid_t kVictim = 65533;
+constexpr uid_t kOtherUser = 65534;
+
+// Skips the test where another user cannot be played.
+#define REQUIRE_ROOT()                                                                 \
+  if (geteuid() != 0)                                                                  \
+  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " \
+               << geteuid()
+
+// An archive signed with the rig's key whose install script and folder
+// entry are re-zipped with mode 0777 (the signature still holds: it covers
+// content, not modes).
+std::string OpenModesArchive(UpdateRig& rig, const std::string& scriptBody) {
+  const std::string archive = rig.SignedArchive(scriptBody);
+  const std::string stage = rig.UpdateFolder("open-modes", scriptBody);
+  chmod((stage + "/updaterFolder").c_str(), 0777);
+  chmod((stage + "/updaterFolder/orv_silent_install").c_str(), 0777);
+  EXPECT_EQ(
+      RunZip(stage, {"-q", archive, "updaterFolder/", "updaterFolder/orv_silent_install"}).status,
+      0);
+  return archive;
+}
+
+TEST(UpdateStandInTest, TheUnpackedUpdateHasTheUpdatersModesNotTheArchives) {
+  UpdateRig rig;
+  rig.Serve(OpenModesArchive(rig, rig.MarkingScript("exit 0")));
+  const mode_t umask_before = umask(0);  // the stand-in inherits it
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  umask(umask_before);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Exists(rig.marker()));
+  struct stat info;
+  ASSERT_EQ(lstat(rig.unpackFolder().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, geteuid());
+  const std::map<std::string, unsigned> expected = {
+      {"updaterFolder", 0700},
+      {"updaterFolder/orv_silent_install", 0700},
+      {"updaterFolder/payload.bin", 0600},
+      {"update.manifest", 0600},
+      {"update.manifest.sig", 0600},
+  };
+  std::map<std::string, unsigned> modes;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.unpackFolder())) {
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    modes[entry.path().lexically_relative(rig.unpackFolder()).string()] = info.st_mode & 07777;
+  }
+  EXPECT_EQ(modes, expected);
+}
+
+TEST(UpdateStandInTest, AnotherUserCannotWriteTheScriptBetweenCheckAndRun) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  // Every folder up to the bundle's may be entered by the other user.
+  chmod(rig.scratch().c_str(), 0755);
+  chmod(rig.folder().c_str(), 01777);
+  // The script, run once checked, has the other user try to change it and
+  // to add a file beside it; each success is marked.
+  const std::string other = "setpriv --reuid=" + std::to_string(kOtherUser) +
+                            " --regid=" + std::to_string(kOtherUser) + " --clear-groups ";
+  const std::string marks = rig.marker();
+  rig.Serve(OpenModesArchive(
+      rig, rig.MarkingScript(other + "sh -c 'echo hijacked >> \"$0\"' \"$0\" 2>/dev/null && "
+                                     "echo 'script written' >> '" + marks + "'\n" +
+                             other + "sh -c ': > \"$0\"' \"${0%/*}/planted\" 2>/dev/null && "
+                                     "echo 'folder written' >> '" + marks + "'\n" +
+                             "exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(rig.marker()), "ran\n");
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+}
+
+TEST(UpdateStandInTest, AnArchivePlantedInASharedTemporaryFolderIsNeverUnpacked) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.RunAs(kVictim);
+  // TMPDIR is shared, as /tmp: another user got the archive's name first,
+  // with an older update the publisher once signed.
+  const std::string shared = rig.scratch() + "/shared";
+  std::filesystem::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  const std::string planted = shared + "/ORVPraxelonUpdater.zip";
+  std::filesystem::copy_file(
+      rig.SignedArchive("echo old > '" + rig.marker() + "'\n", "", "7.1.0.2"), planted);
+  ASSERT_EQ(chown(planted.c_str(), kOtherUser, kOtherUser), 0);
+  setenv("TMPDIR", shared.c_str(), 1);
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(rig.marker()), "ran\n");
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+  struct stat info;
+  ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOtherUser);
+}
+
+TEST(UpdateStandInTest, AnUnpackFolderPlantedByAnotherUserFailsTheUpdate) {
+  REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    bool link;
+  } cases[] = {{"another user's folder", false}, {"a link to a folder outside", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    rig.RunAs(kVictim);
+    const std::string target = c.link ? rig.scratch() + "/outside" : rig.unpackFolder();
+    // Open to all, so that unzip could write into it; what it holds is theirs.
+    WriteFile(target + "/updaterFolder/theirs", "theirs");
+    chmod(target.c_str(), 0777);
+    for (const std::string& path :
+         {target, target + "/updaterFolder", target + "/updaterFolder/theirs"}) {
+      ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    if (c.link) {
+      ASSERT_EQ(symlink(target.c_str(), rig.unpackFolder().c_str()), 0);
+      ASSERT_EQ(lchown(rig.unpackFolder().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectUnpackRefused(rig, run);
+    EXPECT_TRUE(InOrder(run.lines, {LogLine("ERROR", "Could not remove \"" + rig.unpackFolder() +
+                                                         "\" before unpacking")}));
+    for (const Json::Value& task : run.With("task"))
+      EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+    // Nothing was written into their folder.
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+      found.push_back(entry.path().lexically_relative(target).string());
+    EXPECT_EQ(found, (std::vector<std::string>{"updaterFolder", "updaterFolder/theirs"}));
+  }
+}
+
+TEST(UpdateStandInTest, AnUpdateOlderThanTheRunningBundleIsRefused) {
+  const struct {
+    const char* version;
+    bool installs;
+  } cases[] = {{"7.1.0.1", false}, {"7.1.0.2", true}, {"7.1.0.10", true}, {"7.1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    UpdateRig rig;
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0"), "", c.version));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    if (c.installs) {
+      EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+      EXPECT_TRUE(Exists(rig.marker()));
+      continue;
+    }
+    ExpectUnpackRefused(rig, run);
+    ExpectNothingUnpacked(rig, run);
+    EXPECT_TRUE(InOrder(
+        run.lines, {LogLine("ERROR", std::string("Refusing the update: the update's version ") +
+                                         c.version + " is older than the running version " +
+                                         kRunningVersion + "; not installing it")}));
+  }
+}
+
+TEST(UpdateStandInTest, ADownloadThatCannotBeMovedIntoPlaceIsAFailedDownload) {
+  UpdateRig rig;
+  // A folder holds the archive's name in the user's own temporary folder.
+  WriteFile(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip/inside", "");
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Update file downloaded successfully"),
+                                  LogLine("ERROR", "Error downloading update: " + rig.Url()),
+                                  Line("done", 1), Line("exit", 0)}));
+  EXPECT_TRUE(run.With("alert").empty());
+  EXPECT_TRUE(run.With("terminate").empty());
+  EXPECT_FALSE(Exists(rig.marker()));
+}
+
+TEST(UpdateStandInTest, TheEndNotificationNeverRemovesThroughALinkAtTheUnpackFolder) {
+  UpdateRig rig;
+  const std::string outside = rig.scratch() + "/outside";
+  WriteFile(outside + "/updaterFolder/kept", "kept");
+  ASSERT_EQ(symlink(outside.c_str(), rig.unpackFolder().c_str()), 0);
+  WriteFile(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness", "#!/bin/sh\n", 0755);
+  HostRun run = RunWithNotifications(
+      rig, {{"ORV_TESSARY_UPDATE_COMPLETE", {{"ORVTessary_app_path", rig.bundle()}}}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {Launch(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness"),
+                                  Line("terminate", true)}));
+  EXPECT_EQ(run.With("level", "WARN").size(), 1u);
+  EXPECT_TRUE(Exists(outside + "/updaterFolder/kept"));
 }
 
 }  // namespace
