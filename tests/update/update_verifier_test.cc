@@ -84,6 +84,10 @@ class UpdateVerifierTest : public ::testing::Test {
 
 TEST_F(UpdateVerifierTest, GenuineArchiveIsAcceptedWithItsScriptStillExecutable) {
   std::string archive = Pack(MakeFolder("update"), keys_.secret, "update");
+  orv::Manifest manifest;
+  orv::UpdateStatus before = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
+  EXPECT_TRUE(before.ok()) << before.message();
+  EXPECT_EQ(manifest.version, orv_test::kTestVersion);
   orv::UpdateStatus status = UnpackAndVerify(archive, "bundle");
   EXPECT_TRUE(status.ok()) << status.message();
 
@@ -190,6 +194,10 @@ TEST_F(UpdateVerifierTest, ChangedArchivesAreRefusedNamingTheProblem) {
     std::string name = "case" + std::to_string(++number);
     std::string archive = Pack(MakeFolder(name), keys_.secret, name);
     c.change(*this, archive);
+    // Refused before unpacking as well as after.
+    orv::Manifest manifest;
+    orv::UpdateStatus before = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
+    EXPECT_FALSE(before.ok());
     orv::UpdateStatus status = UnpackAndVerify(archive, name + "-bundle");
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
