@@ -130,13 +130,16 @@ void ORVUpdateDelegate::downloadFailed(const std::string& url) {
 }
 
 void ORVUpdateDelegate::downloadDidFinish(NSObject*) {
-  NSString* archive = NSTemporaryDirectory()->stringByAppendingPathComponent(NSStr(kArchiveName));
+  NSString* temporary = NSTemporaryDirectory();
+  NSString* archive = temporary->stringByAppendingPathComponent(NSStr(kArchiveName));
   // Into the user's own temporary folder: what the unpack step reads is
   // this download, never a file someone else put under the archive's name.
-  NSError* error = nullptr;
-  if (!NSFileManager::defaultManager()->replaceItemAtURL(NSURL::fileURLWithPath(archive),
-                                                         NSURL::fileURLWithPath(downloadPath),
-                                                         nullptr, 0, nullptr, &error)) {
+  NSError* error = temporary->string().empty()
+                       ? NSError::errorWithPOSIXCode(ENOENT, "the user's temporary folder")
+                       : nullptr;
+  if (error || !NSFileManager::defaultManager()->replaceItemAtURL(
+                   NSURL::fileURLWithPath(archive), NSURL::fileURLWithPath(downloadPath),
+                   nullptr, 0, nullptr, &error)) {
     LOG4CXX_ERROR(logger, "Could not move the update to "
                               << archive->string() << ": "
                               << (error ? error->localizedDescription()->string() : ""));

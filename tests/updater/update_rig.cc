@@ -106,12 +106,18 @@ void UpdateRig::RunAs(uid_t uid) {
   EXPECT_EQ(chown(temporaryFolder().c_str(), uid, uid), 0);
 }
 
+void UpdateRig::UseBuiltInKey(const std::string& secretKey) {
+  keys_.secret = secretKey;
+  builtInKey_ = true;
+}
+
 HostRun UpdateRig::Run(const std::string& scenario,
                        const std::function<void(const Json::Value&)>& onLine) const {
   const std::string scenarioPath = scratch_.path() + "/scenario.jsonl";
   WriteFile(scenarioPath, scenario);
   std::vector<std::string> all = {bundle() + "/Contents/MacOS/ORVTessary", "--publisher-key",
                                   keys_.public_key, scenarioPath};
+  if (builtInKey_) all.erase(all.begin() + 1, all.begin() + 3);
   if (runAs_ != 0) {
     const std::string id = std::to_string(runAs_);
     all.insert(all.begin(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,

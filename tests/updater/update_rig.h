@@ -63,6 +63,10 @@ class UpdateRig {
   // folder that holds the bundle shared (sticky, writable by all, as /tmp)
   // and the temporary folder the user's own. Needs root.
   void RunAs(uid_t uid);
+  // Runs the stand-in with the publisher key built into it (no
+  // --publisher-key); |secretKey| is the build's private half, which then
+  // signs the rig's archives.
+  void UseBuiltInKey(const std::string& secretKey);
 
   // The archive the server answers at Url(); other paths answer 404.
   void Serve(const std::string& archivePath);
@@ -81,6 +85,7 @@ class UpdateRig {
   std::string previousTmpdir_;
   bool hadTmpdir_ = false;
   uid_t runAs_ = 0;
+  bool builtInKey_ = false;
   int archives_ = 0;
   mutable std::mutex mutex_;
   std::string body_;

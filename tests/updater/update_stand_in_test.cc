@@ -630,5 +630,24 @@ TEST(UpdateStandInTest, TheEndNotificationNeverRemovesThroughALinkAtTheUnpackFol
   EXPECT_TRUE(Exists(outside + "/updaterFolder/kept"));
 }
 
+TEST(UpdateStandInTest, AnUpdaterMadeWithInitTrustsTheBuiltInKeyOnly) {
+  if (std::string(ORV_DEV_SECRET_KEY).empty()) GTEST_SKIP() << "built with a given key";
+  const struct {
+    const char* signer;
+    bool installs;
+  } cases[] = {{"the build's key", true}, {"the rig's own key", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signer);
+    UpdateRig rig;
+    const std::string otherKey = rig.keys().secret;
+    rig.UseBuiltInKey(ORV_DEV_SECRET_KEY);
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0"), c.installs ? "" : otherKey));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Exists(rig.marker()), c.installs);
+    if (!c.installs) ExpectUnpackRefused(rig, run);
+  }
+}
+
 }  // namespace
 }  // namespace orv_test
