@@ -169,7 +169,9 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
     if (check.ok() && !(unpackedManifest == manifest)) {
       check = orv::UpdateStatus::Error("the unpacked manifest is not the archive's");
     }
-    if (!check.ok()) LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
+    if (!check.ok()) {
+      LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
+    }
     unpacked = check.ok();
   }
   if (!unpacked) {

@@ -74,7 +74,8 @@ UpdateStatus ParseLine(const std::string& line, ManifestEntry* entry) {
                                " is not 64 lower-case hexadecimal digits");
   }
   if (fields[3] != kExecutableMode && fields[3] != kPlainMode) {
-    return UpdateStatus::Error("the mode of " + Quoted(entry->path) + " is neither \"x\" nor \"-\"");
+    return UpdateStatus::Error("the mode of " + Quoted(entry->path) +
+                               " is neither \"x\" nor \"-\"");
   }
   entry->executable = fields[3] == kExecutableMode;
   return UpdateStatus::OK();
