@@ -607,8 +607,9 @@ TEST(UpdateStandInTest, ADownloadThatCannotBeMovedIntoPlaceIsAFailedDownload) {
   rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
   HostRun run = rig.Run(UpdateScenario(rig.Url()));
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Update file downloaded successfully"),
-                                  LogLine("ERROR", "Error downloading update: " + rig.Url()),
+  // The download itself succeeded (its line may come before or after the move).
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Update file downloaded successfully")}));
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("ERROR", "Error downloading update: " + rig.Url()),
                                   Line("done", 1), Line("exit", 0)}));
   EXPECT_TRUE(run.With("alert").empty());
   EXPECT_TRUE(run.With("terminate").empty());
