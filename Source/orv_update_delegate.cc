@@ -38,6 +38,10 @@ void RunAlert(NSString* message, NSString* informative, NSString* button) {
 
 }  // namespace orv_update
 
+ORVUpdateDelegate* ORVUpdateDelegate::init() {
+  return initWithPublisherKey(orv::BuiltInPublisherKey());
+}
+
 ORVUpdateDelegate* ORVUpdateDelegate::initWithPublisherKey(const orv::PublisherKey& key) {
   publisherKey = key;
   NSDistributedNotificationCenter* center = NSDistributedNotificationCenter::defaultCenter();
@@ -53,6 +57,7 @@ void ORVUpdateDelegate::dealloc() {
   // the delegate.
   NSDistributedNotificationCenter::defaultCenter()->removeObserver(this);
   orv_update::ForgetUpdateTarget(this);
+  NSRelease(downloadURL);
   NSRelease(downloadPath);
   NSObject::dealloc();
 }

@@ -9,20 +9,25 @@
 //                    "Downloading Update"), every alert, termination;
 //   download thread  local_download: (FileDownloader into a file made
 //                    exclusively from /tmp/orvupdateXXXXXX; progress_func);
-//   unzip thread     unzipFile: (unpack into .Updates beside the bundle,
-//                    publisher check, install script, launcher, exit:).
+//   unzip thread     unzipFile: (publisher check of the archive, version
+//                    check, unpack into a .Updates of the updater's own
+//                    beside the bundle, modes, check of what was unpacked,
+//                    install script, launcher, exit:).
 //
 // Every road after a finished download ends with the application's
 // termination: after the launcher started, or after a modal "Error" alert
-// whose one button is "Quit". A failed download is only logged and leaves
-// the progress window up; a later downloadUpdate: may try again.
+// whose one button is "Quit". A failed download (or a download that cannot
+// be moved into place) is only logged and leaves the progress window up; a
+// later downloadUpdate: may try again. No download or archive is left
+// behind, and a .Updates made for an update that fails is removed.
 //
 // The delegate also observes three distributed notifications that the
 // install side posts for a bundle ("ORVTessary_app_path"); it acts only on
 // those for the running bundle: "ORV_TESSARY_UPDATE_FAILED" (alert "Update
 // failed because REASON", terminate) and "ORV_TESSARY_UPDATE_COMPLETE"
 // (launcher beside the bundle, terminate) remove .Updates/updaterFolder
-// first; "ORV_TESSARY_STARTING_UPDATE" changes nothing.
+// first, never through a link; "ORV_TESSARY_STARTING_UPDATE" changes
+// nothing.
 //
 // Logger "com.orv.sb.ORVUpdateMac" (DEBUG "Update file downloaded
 // successfully", ERROR "Error downloading update: URL", DEBUG "Exit called
@@ -40,9 +45,12 @@
 
 class ORVUpdateDelegate : public NSObject {
  public:
-  // init: starts observing the three notifications and makes this delegate
-  // the process-wide update target (the one progress_func feeds). Only an
-  // archive signed with |publisherKey| is ever installed.
+  // Starts observing the three notifications and makes this delegate the
+  // process-wide update target (the one progress_func feeds). Only an
+  // archive signed with the publisher key built into the program is ever
+  // installed.
+  ORVUpdateDelegate* init();
+  // The same with another publisher key (for tests and the stand-in).
   ORVUpdateDelegate* initWithPublisherKey(const orv::PublisherKey& publisherKey);
 
   // Main thread. Takes the main window out of full-screen mode, restores
@@ -60,9 +68,11 @@ class ORVUpdateDelegate : public NSObject {
   // Main thread: the received fraction into the progress controls.
   void updateDownloadUI();
   // Main thread (the argument is ignored): archive in place, alert, then
-  // unzipFile: on a new thread.
+  // unzipFile: on a new thread. A download that cannot be moved into place
+  // takes the failed download's road.
   void downloadDidFinish(NSObject* unused);
-  // Unzip thread: unpack, check, install, start the launcher, exit:.
+  // Unzip thread: check, unpack, check, install, start the launcher, exit:.
+  // The archive is removed once unpacked or refused.
   void unzipFile(NSString* archivePath);
   // Main thread: alert "Error" with |message| shown as it is (never used
   // as a format), one button "Quit"; then the application terminates.
@@ -94,7 +104,15 @@ class ORVUpdateDelegate : public NSObject {
   // The unzip thread's end after a failure: alert with |message|, flags,
   // exit: with |reason|.
   void failUpdate(NSString* message, NSString* reason);
+  // The end of a download that failed: the error line for |url|, the
+  // download file removed, a later update accepted.
+  void downloadFailed(const std::string& url);
+  // Unzip thread: everything up to a checked unpacked update in
+  // |unpackFolder|; false, with the reason logged and no .Updates left of
+  // this update's making, on any failure.
+  bool unpackUpdate(NSString* archivePath, NSString* unpackFolder);
 
+  NSString* downloadURL = nullptr;   // the current update's URL
   NSString* downloadPath = nullptr;  // the current update's download file
   BOOL updateComplete = NO;          // set when the unpack or the script fails
   BOOL updateSuccess = NO;           // cleared when the unpack or the script fails

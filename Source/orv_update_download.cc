@@ -110,6 +110,10 @@ void ORVUpdateDelegate::updateDownloadUI() {
 void ORVUpdateDelegate::local_download(NSString* url) {
   NSAutoreleasePool pool;
   const std::string address = url ? url->string() : std::string();
+  NSRelease(downloadURL);
+  downloadURL = new NSString(address);
+  NSRelease(downloadPath);
+  downloadPath = nullptr;
   // Made exclusively: no file or link that already has the name is used.
   char name[sizeof(kDownloadTemplate)];
   std::memcpy(name, kDownloadTemplate, sizeof(kDownloadTemplate));
@@ -119,9 +123,7 @@ void ORVUpdateDelegate::local_download(NSString* url) {
     LOG4CXX_ERROR(logger, "Could not make a download file: " << std::strerror(errno));
   } else {
     close(fd);
-    NSString* path = new NSString(name);
-    NSRelease(downloadPath);
-    downloadPath = path;
+    downloadPath = new NSString(name);
     FileDownloader downloader(address, name);
     downloader.SetCurlOptCallback(attachCurlOptions);
     downloaded = downloader.Download();
@@ -132,22 +134,37 @@ void ORVUpdateDelegate::local_download(NSString* url) {
     LOG4CXX_DEBUG(logger, "Update file downloaded successfully");
     return;
   }
-  LOG4CXX_ERROR(logger, "Error downloading update: " << HideUrlPasswords(address));
+  downloadFailed(address);
+}
+
+void ORVUpdateDelegate::downloadFailed(const std::string& url) {
+  LOG4CXX_ERROR(logger, "Error downloading update: " << HideUrlPasswords(url));
   // Nothing of a failed download is kept.
-  if (fd >= 0) unlink(name);
+  if (downloadPath) unlink(downloadPath->UTF8String());
   updating.store(false);
 }
 
 void ORVUpdateDelegate::downloadDidFinish(NSObject*) {
+  NSString* temporary = NSTemporaryDirectory();
+  NSString* archive = temporary->stringByAppendingPathComponent(NSStr(kArchiveName));
+  // Into the user's own temporary folder: what the unpack step reads is
+  // this download, never a file someone else put under the archive's name.
+  NSError* error = temporary->string().empty()
+                       ? NSError::errorWithPOSIXCode(ENOENT, "the user's temporary folder")
+                       : nullptr;
+  if (error || !NSFileManager::defaultManager()->replaceItemAtURL(
+                   NSURL::fileURLWithPath(archive), NSURL::fileURLWithPath(downloadPath),
+                   nullptr, 0, nullptr, &error)) {
+    LOG4CXX_ERROR(logger, "Could not move the update to "
+                              << archive->string() << ": "
+                              << (error ? error->localizedDescription()->string() : ""));
+    downloadFailed(downloadURL->string());
+    return;
+  }
   ORVDownloadProgressApplication* application = ProgressApplication();
   if (application && application->downloadProgressWindow()) {
     application->downloadProgressWindow()->orderOut(this);
   }
-  NSString* archive = NSTemporaryDirectory()->stringByAppendingPathComponent(NSStr(kArchiveName));
-  // Not consulted: the unpack step reports an archive that is not there.
-  NSFileManager::defaultManager()->replaceItemAtURL(NSURL::fileURLWithPath(archive),
-                                                    NSURL::fileURLWithPath(downloadPath), nullptr,
-                                                    0, nullptr, nullptr);
   macos::NSLog("Update has finished downloading. Showing dialog");
   orv_update::RunAlert(NSStr("Downloading Update"), NSStr("Download completed."),
                        NSStr("Quit and Install"));

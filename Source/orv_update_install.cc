@@ -1,25 +1,40 @@
-// The install side, on the unzip thread: unpack beside the bundle, prove the
-// update comes from the publisher, run its install script, start the
-// launcher and end the application.
+// The install side, on the unzip thread: prove the archive comes from the
+// publisher and is no older than the running bundle, unpack it into a folder
+// of the updater's own beside the bundle, check what was unpacked, run its
+// install script, start the launcher and end the application.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Source/orv_update_internal.h"
+#include "shared/scoped_fd.h"
+#include "shared/update_modes.h"
+#include "shared/update_tree.h"
 #include "shared/update_verifier.h"
+#include "shared/update_version.h"
 
 namespace {
 
 const char kUnpackFailedMessage[] = "Could not unpack the update";
 const char kUnpackFailedReason[] = "Unzip failed, could not unpack the update.";
+const char kUnpackFolderName[] = ".Updates";
 
 struct ToolRun {
   bool started = false;
   NSTaskTerminationReason reason = 0;
   int status = 0;
 
+  bool exited(int highest_status) const {
+    return started && reason == NSTaskTerminationReasonExit && status <= highest_status;
+  }
   // Status 0 or 1 (for unzip, 1 means warnings only) of a program that
   // exited; one that never started or was killed by a signal failed.
-  bool succeeded() const { return started && reason == NSTaskTerminationReasonExit && status < 2; }
+  bool succeeded() const { return exited(1); }
 };
 
 // Runs |path| with |arguments| and the inherited environment, and waits.
@@ -41,29 +56,56 @@ ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments) {
   return run;
 }
 
+orv::UpdateStatus ErrnoError(const std::string& what) {
+  return orv::UpdateStatus::Error(what + ": " + std::strerror(errno));
+}
+
+// Makes |path| anew: a real folder, owned by this process's user, that no
+// one else may enter (0700), whatever the umask.
+orv::UpdateStatus MakePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0) return ErrnoError("cannot make " + orv::Quoted(path));
+  ScopedFd fd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat opened;
+  if (fd.get() < 0 || fchmod(fd.get(), 0700) != 0 || fstat(fd.get(), &opened) != 0) {
+    return ErrnoError("cannot open " + orv::Quoted(path));
+  }
+  struct stat named;
+  if (lstat(path.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) ||
+      named.st_dev != opened.st_dev || named.st_ino != opened.st_ino ||
+      named.st_uid != geteuid() || (named.st_mode & 07777) != 0700) {
+    return orv::UpdateStatus::Error(orv::Quoted(path) + " was replaced after it was made");
+  }
+  return orv::UpdateStatus::OK();
+}
+
+// An update older than the running bundle is refused; the same version may
+// be installed again (a repair).
+orv::UpdateStatus CheckNotOlder(const std::string& version) {
+  const std::string running = macos::MainBundleInfoString("CFBundleVersion");
+  orv::UpdateStatus readable = orv::CheckVersion(running);
+  if (!readable.ok()) {
+    return orv::UpdateStatus::Error("the running bundle's CFBundleVersion " +
+                                    orv::Quoted(running) + " cannot be compared; not installing "
+                                    "the update to version " + version);
+  }
+  if (orv::CompareVersions(version, running) < 0) {
+    return orv::UpdateStatus::Error("the update's version " + version +
+                                    " is older than the running version " + running +
+                                    "; not installing it");
+  }
+  return orv::UpdateStatus::OK();
+}
+
 }  // namespace
 
 void ORVUpdateDelegate::unzipFile(NSString* archivePath) {
   NSAutoreleasePool pool;
   NSString* bundle = orv_update::BundlePath();
-  NSString* unpackFolder = orv_update::PathIn(orv_update::BundleFolder(), ".Updates");
-
-  macos::NSLog("Removing .Updates folder if it exists");
-  RunTool(NSStr("/bin/rm"), {"-rf", unpackFolder->string()});
-
-  orv_update::SystemLog("Unzipping %@ to %@", archivePath, unpackFolder);
-  ToolRun unzip = RunTool(NSStr("/usr/bin/unzip"),
-                          {"-o", "-q", "-d", unpackFolder->string(), archivePath->string()});
-  if (unzip.started) orv_update::SystemLog("Task status = %ld (%d)", unzip.reason, unzip.status);
-  if (!unzip.succeeded()) {
-    failUpdate(NSStr(kUnpackFailedMessage), NSStr(kUnpackFailedReason));
-    return;
-  }
-
-  // Downloaded code never runs unchecked.
-  orv::UpdateStatus check = orv::UpdateVerifier(publisherKey).Verify(unpackFolder->string());
-  if (!check.ok()) {
-    LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
+  NSString* unpackFolder = orv_update::PathIn(orv_update::BundleFolder(), kUnpackFolderName);
+  const bool unpacked = unpackUpdate(archivePath, unpackFolder);
+  // The download is not kept, whatever became of it.
+  unlink(archivePath->UTF8String());
+  if (!unpacked) {
     failUpdate(NSStr(kUnpackFailedMessage), NSStr(kUnpackFailedReason));
     return;
   }
@@ -80,6 +122,64 @@ void ORVUpdateDelegate::unzipFile(NSString* archivePath) {
   startLauncher(
       orv_update::PathIn(bundle, "Contents/Frameworks/Readiness.app/Contents/MacOS/Readiness"));
   exit(NSStr("success, done."));
+}
+
+bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFolder) {
+  const std::string folder = unpackFolder->string();
+  macos::NSLog("Removing .Updates folder if it exists");
+  ToolRun rm = RunTool(NSStr("/bin/rm"), {"-rf", folder});
+  struct stat left;
+  if (!rm.exited(0) || lstat(folder.c_str(), &left) == 0) {
+    // Someone else's folder or link that rm could not take away: unzip
+    // would write into it, or through it.
+    LOG4CXX_ERROR(logger, "Could not remove " << orv::Quoted(folder) << " before unpacking");
+    return false;
+  }
+
+  // Nothing is written before the archive has proved to be the publisher's.
+  const orv::UpdateVerifier verifier(publisherKey);
+  orv::Manifest manifest;
+  orv::UpdateStatus check = verifier.VerifyArchive(archivePath->string(), &manifest);
+  if (!check.ok()) {
+    LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
+    return false;
+  }
+  check = CheckNotOlder(manifest.version);
+  if (!check.ok()) {
+    LOG4CXX_ERROR(logger, "Refusing the update: " << check.message());
+    return false;
+  }
+  check = MakePrivateFolder(folder);
+  if (!check.ok()) {
+    LOG4CXX_ERROR(logger, "Could not make the unpack folder: " << check.message());
+    return false;
+  }
+
+  orv_update::SystemLog("Unzipping %@ to %@", archivePath, unpackFolder);
+  ToolRun unzip =
+      RunTool(NSStr("/usr/bin/unzip"), {"-o", "-q", "-d", folder, archivePath->string()});
+  if (unzip.started) orv_update::SystemLog("Task status = %ld (%d)", unzip.reason, unzip.status);
+  bool unpacked = unzip.succeeded();
+  if (unpacked) {
+    check = orv::SetUpdateModes(folder, manifest);
+    // Downloaded code never runs unchecked: what was unpacked must be what
+    // the archive was checked to hold.
+    orv::Manifest unpackedManifest;
+    if (check.ok()) check = verifier.Verify(folder, &unpackedManifest);
+    if (check.ok() && !(unpackedManifest == manifest)) {
+      check = orv::UpdateStatus::Error("the unpacked manifest is not the archive's");
+    }
+    if (!check.ok()) {
+      LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
+    }
+    unpacked = check.ok();
+  }
+  if (!unpacked) {
+    orv::UpdateStatus removed = orv::RemoveBelow(orv_update::BundleFolder()->string(),
+                                                 kUnpackFolderName);
+    if (!removed.ok()) LOG4CXX_ERROR(logger, removed.message());
+  }
+  return unpacked;
 }
 
 void ORVUpdateDelegate::failUpdate(NSString* message, NSString* reason) {

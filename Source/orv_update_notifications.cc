@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Source/orv_update_internal.h"
+#include "shared/update_tree.h"
 
 namespace {
 
@@ -10,9 +11,11 @@ const char kUpdateFailed[] = "ORV_TESSARY_UPDATE_FAILED";
 const char kUpdateComplete[] = "ORV_TESSARY_UPDATE_COMPLETE";
 
 void RemoveUpdaterFolder() {
-  // Errors (nothing there) change nothing.
-  NSFileManager::defaultManager()->removeItemAtPath(
-      orv_update::PathIn(orv_update::BundleFolder(), ".Updates/updaterFolder"), nullptr);
+  // Never through a link planted at .Updates: what it points to is not the
+  // updater's. The road goes on either way.
+  orv::UpdateStatus removed =
+      orv::RemoveBelow(orv_update::BundleFolder()->string(), ".Updates/updaterFolder");
+  if (!removed.ok()) LOG4CXX_WARN(ORVUpdateDelegate::logger, removed.message());
 }
 
 }  // namespace

@@ -13,14 +13,17 @@ target_link_libraries(compat_json PUBLIC ${ORV_JSONCPP})
 # The update check and signing, apart, so that the signing tool (which the
 # build runs to make its development key) needs nothing else.
 add_library(orv_update STATIC
+  shared/update_archive.cc
   shared/update_keys.cc
   shared/update_manifest.cc
+  shared/update_modes.cc
   shared/update_signer.cc
   shared/update_status.cc
   shared/update_tree.cc
-  shared/update_verifier.cc)
+  shared/update_verifier.cc
+  shared/update_version.cc)
 target_include_directories(orv_update PUBLIC ${ORV_INCLUDE_ROOT_system})
-target_link_libraries(orv_update PUBLIC PkgConfig::sodium)
+target_link_libraries(orv_update PUBLIC PkgConfig::sodium PkgConfig::libzip)
 
 # Configuration, logging and platform facts. The platform's getters behind
 # shared/platform_info.h are chosen here: macOS's.
@@ -84,7 +87,8 @@ add_library(orv_updater STATIC
   Source/orv_update_install.cc
   Source/orv_update_notifications.cc
   Source/orv_update_processes.cc)
-target_link_libraries(orv_updater PUBLIC orv_config orv_update macos_layer
+# Its init trusts the publisher key built into the program.
+target_link_libraries(orv_updater PUBLIC orv_config orv_update orv_publisher_key macos_layer
   PRIVATE CURL::libcurl Threads::Threads)
 
 # The helper program. Every library goes in whole: parts that nothing in the
@@ -92,8 +96,7 @@ target_link_libraries(orv_updater PUBLIC orv_config orv_update macos_layer
 # class registrations and loggers made during static initialisation) must
 # still be in every helper process.
 add_executable(orv_helper Source/process_helper_mac.cc)
-orv_link_whole(orv_helper orv_renderer orv_config orv_browser_shell orv_updater
-  orv_publisher_key)
+orv_link_whole(orv_helper orv_renderer orv_config orv_browser_shell orv_updater)
 orv_helper_bundle(orv_helper "ORVTessary Helper" "com.orv.tessary.helper")
 
 # Commit identifiers that the platform-info object reports: the last commit

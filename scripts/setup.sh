@@ -10,7 +10,7 @@ packages=(cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev
   libbrotli1 libc-ares2 libicu72 libnghttp2-14 libssl3 libuv1 zlib1g
   util-linux python3 ccache ninja-build libclang-rt-14-dev
-  libsodium-dev libsystemd-dev dbus dbus-bin tinyproxy unzip zip curl media-types)
+  libsodium-dev libzip-dev libsystemd-dev dbus dbus-bin tinyproxy unzip zip curl media-types)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Sets up and builds, then runs a whole self-update on this machine with the
 # browser's stand-in ORVTessary playing the browser application:
-#   1. an update archive signed with the build's development key is served by
-#      an HTTP server on 127.0.0.1; the stand-in downloads it with progress,
-#      shows the alerts, unpacks it beside its bundle, checks it is the
-#      publisher's, runs its install script, starts the launcher Readiness,
-#      and ends; Readiness starts the stand-in in readiness mode;
+#   1. an update to version 7.1.0.2 (the bundle is 7.1.0.1) signed with the
+#      build's development key is served by an HTTP server on 127.0.0.1; the
+#      stand-in downloads it with progress, shows the alerts, checks the
+#      archive is the publisher's and no older than itself, unpacks it into
+#      a private .Updates beside its bundle, checks what it unpacked, runs
+#      its install script, starts the launcher Readiness, and ends;
+#      Readiness starts the stand-in in readiness mode;
 #   2. a second run waits for notifications, and one posted with dbus-send
 #      for this bundle ("ORV_TESSARY_UPDATE_FAILED") ends the application.
 # The transcripts (one JSON object per line) go to stdout. The HTTP server
@@ -36,6 +38,7 @@ trap stop EXIT
 # A copy of the built bundle: the update unpacks beside the bundle it runs
 # from, and the build folder stays as it is.
 mkdir -p "$demo/Applications" "$demo/tmp" "$demo/www" "$demo/update/updaterFolder"
+chmod 700 "$demo/tmp"
 cp -a build/ORVTessary.app "$demo/Applications/"
 bundle="$demo/Applications/ORVTessary.app"
 app="$bundle/Contents/MacOS/ORVTessary"
@@ -49,7 +52,8 @@ echo "7.1.0.2" > "$demo/installed-version"
 exit 0
 SCRIPT
 chmod 755 "$demo/update/updaterFolder/orv_silent_install"
-build/tools/orv-sign/orv-sign pack "$demo/update" "$secret_key" "$demo/www/ORVPraxelonUpdater.zip"
+build/tools/orv-sign/orv-sign pack "$demo/update" "$secret_key" "$demo/www/ORVPraxelonUpdater.zip" \
+  --version 7.1.0.2
 
 # The HTTP server on 127.0.0.1, on a port the system picks.
 python3 -u -m http.server --bind 127.0.0.1 --directory "$demo/www" 0 \

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shared/update_version.h"
+
 namespace orv {
 
 const char kManifestFileName[] = "update.manifest";
@@ -12,7 +14,10 @@ const char kInstallScriptPath[] = "updaterFolder/orv_silent_install";
 
 namespace {
 
-const char kHeaderLine[] = "orv-update-manifest 1\n";
+const char kHeaderLine[] = "orv-update-manifest 2\n";
+const char kVersionPrefix[] = "version ";
+const char kExecutableMode[] = "x";
+const char kPlainMode[] = "-";
 
 bool ParseSize(const std::string& text, uint64_t* size) {
   if (text.empty() || text.size() > 20 || (text.size() > 1 && text[0] == '0')) return false;
@@ -47,22 +52,46 @@ bool ParseSha256(const std::string& text, Sha256* digest) {
 
 // Splits one manifest line (without its "\n") into an entry.
 UpdateStatus ParseLine(const std::string& line, ManifestEntry* entry) {
-  size_t first_tab = line.find('\t');
-  size_t second_tab = first_tab == std::string::npos ? first_tab : line.find('\t', first_tab + 1);
-  if (second_tab == std::string::npos || line.find('\t', second_tab + 1) != std::string::npos) {
-    return UpdateStatus::Error("a line is a path, a size and a SHA-256, separated by tabs");
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
   }
-  entry->path = line.substr(0, first_tab);
+  if (fields.size() != 4) {
+    return UpdateStatus::Error("a line is a path, a size, a SHA-256 and a mode, separated by tabs");
+  }
+  entry->path = fields[0];
   UpdateStatus path = CheckManifestPath(entry->path);
   if (!path.ok()) return path;
-  if (!ParseSize(line.substr(first_tab + 1, second_tab - first_tab - 1), &entry->size)) {
+  if (!ParseSize(fields[1], &entry->size)) {
     return UpdateStatus::Error("the size of " + Quoted(entry->path) +
                                " is not a decimal number");
   }
-  if (!ParseSha256(line.substr(second_tab + 1), &entry->sha256)) {
+  if (!ParseSha256(fields[2], &entry->sha256)) {
     return UpdateStatus::Error("the SHA-256 of " + Quoted(entry->path) +
                                " is not 64 lower-case hexadecimal digits");
   }
+  if (fields[3] != kExecutableMode && fields[3] != kPlainMode) {
+    return UpdateStatus::Error("the mode of " + Quoted(entry->path) +
+                               " is neither \"x\" nor \"-\"");
+  }
+  entry->executable = fields[3] == kExecutableMode;
+  return UpdateStatus::OK();
+}
+
+// The version line at |start| of |text|; |start| moves past it.
+UpdateStatus ParseVersionLine(const std::string& text, size_t* start, std::string* version) {
+  size_t end = text.find('\n', *start);
+  const size_t prefix = sizeof(kVersionPrefix) - 1;
+  if (end == std::string::npos || text.compare(*start, prefix, kVersionPrefix) != 0) {
+    return UpdateStatus::Error("line 2 of the manifest: it is not the line \"version V\"");
+  }
+  *version = text.substr(*start + prefix, end - *start - prefix);
+  UpdateStatus checked = CheckVersion(*version);
+  if (!checked.ok()) return UpdateStatus::Error("line 2 of the manifest: " + checked.message());
+  *start = end + 1;
   return UpdateStatus::OK();
 }
 
@@ -90,25 +119,38 @@ UpdateStatus CheckManifestPath(const std::string& path) {
   }
 }
 
-std::string FormatManifest(std::vector<ManifestEntry> entries) {
+bool operator==(const ManifestEntry& a, const ManifestEntry& b) {
+  return a.path == b.path && a.size == b.size && a.sha256 == b.sha256 &&
+         a.executable == b.executable;
+}
+
+bool operator==(const Manifest& a, const Manifest& b) {
+  return a.version == b.version && a.entries == b.entries;
+}
+
+std::string FormatManifest(const std::string& version, std::vector<ManifestEntry> entries) {
   std::sort(entries.begin(), entries.end(),
             [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
-  std::string text = kHeaderLine;
+  std::string text = std::string(kHeaderLine) + kVersionPrefix + version + "\n";
   for (const ManifestEntry& entry : entries) {
     char hex[sizeof(entry.sha256) * 2 + 1];
     sodium_bin2hex(hex, sizeof(hex), entry.sha256.data(), entry.sha256.size());
-    text += entry.path + "\t" + std::to_string(entry.size) + "\t" + hex + "\n";
+    text += entry.path + "\t" + std::to_string(entry.size) + "\t" + hex + "\t" +
+            (entry.executable ? kExecutableMode : kPlainMode) + "\n";
   }
   return text;
 }
 
-UpdateStatus ParseManifest(const std::string& text, std::vector<ManifestEntry>* entries) {
+UpdateStatus ParseManifest(const std::string& text, Manifest* manifest) {
+  std::vector<ManifestEntry>* entries = &manifest->entries;
   entries->clear();
   if (text.compare(0, sizeof(kHeaderLine) - 1, kHeaderLine) != 0) {
-    return UpdateStatus::Error("the manifest does not begin with the line \"orv-update-manifest 1\"");
+    return UpdateStatus::Error("the manifest does not begin with the line \"orv-update-manifest 2\"");
   }
   size_t start = sizeof(kHeaderLine) - 1;
-  for (int number = 2; start < text.size(); ++number) {
+  UpdateStatus version = ParseVersionLine(text, &start, &manifest->version);
+  if (!version.ok()) return version;
+  for (int number = 3; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     std::string where = "line " + std::to_string(number) + " of the manifest: ";
     if (end == std::string::npos) return UpdateStatus::Error(where + "it does not end in a line feed");

@@ -9,8 +9,10 @@
 // folder; it does not list itself or its signature.
 //
 // Manifest format: bytes, every line ended by "\n".
-//   the first line is exactly "orv-update-manifest 1";
-//   then one line per file: PATH, TAB, SIZE, TAB, SHA256, where
+//   the first line is exactly "orv-update-manifest 2";
+//   the second is "version " and the version the update installs, dotted
+//     numbers (see update_version.h);
+//   then one line per file: PATH, TAB, SIZE, TAB, SHA256, TAB, MODE, where
 //     PATH    is relative to the unpacked folder, components separated by
 //             "/", none empty, "." or ".." (so no leading or trailing "/"),
 //             no byte below 0x20 and no 0x7f; at the top it is neither of the
@@ -18,10 +20,13 @@
 //     SIZE    is the file's length in bytes, in decimal without sign or
 //             leading zeros;
 //     SHA256  is the SHA-256 of the file's bytes, 64 lower-case hex digits;
+//     MODE    is "x" for a file the updater makes executable (mode 0700
+//             once unpacked), "-" for one it does not (0600);
 //   lines sorted by PATH in byte order, each PATH once.
 // Example:
-//   orv-update-manifest 1
-//   updaterFolder/orv_silent_install<TAB>42<TAB>9f86d0...(64 digits)
+//   orv-update-manifest 2
+//   version 7.1.0.2
+//   updaterFolder/orv_silent_install<TAB>42<TAB>9f86d0...(64 digits)<TAB>x
 #ifndef SHARED_UPDATE_MANIFEST_H_
 #define SHARED_UPDATE_MANIFEST_H_
 
@@ -44,18 +49,28 @@ struct ManifestEntry {
   std::string path;
   uint64_t size = 0;
   Sha256 sha256{};
+  bool executable = false;
 };
+
+struct Manifest {
+  std::string version;
+  std::vector<ManifestEntry> entries;  // sorted by path
+};
+
+bool operator==(const ManifestEntry& a, const ManifestEntry& b);
+bool operator==(const Manifest& a, const Manifest& b);
 
 // OK when |path| may stand in a manifest (the PATH rules above).
 UpdateStatus CheckManifestPath(const std::string& path);
 
-// The manifest text for |entries| (in any order; their paths must pass
-// CheckManifestPath and be distinct).
-std::string FormatManifest(std::vector<ManifestEntry> entries);
+// The manifest text for |version| (which must pass CheckVersion) and
+// |entries| (in any order; their paths must pass CheckManifestPath and be
+// distinct).
+std::string FormatManifest(const std::string& version, std::vector<ManifestEntry> entries);
 
 // Parses a manifest text, enforcing every rule above; the entries come out
 // sorted. The error names the first offending line.
-UpdateStatus ParseManifest(const std::string& text, std::vector<ManifestEntry>* entries);
+UpdateStatus ParseManifest(const std::string& text, Manifest* manifest);
 
 }  // namespace orv
 

@@ -1,6 +1,5 @@
 #include "shared/update_signer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,14 +7,13 @@
 
 #include "shared/update_manifest.h"
 #include "shared/update_tree.h"
+#include "shared/update_version.h"
 
 namespace orv {
 namespace {
 
 UpdateStatus CheckInstallScript(const TreeFile& file) {
-  struct stat st;
-  if (fstatat(file.dir_fd, file.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-      !(st.st_mode & S_IXUSR)) {
+  if (!(file.mode & S_IXUSR)) {
     return UpdateStatus::Error("the install script " + Quoted(file.path) +
                                " is not executable");
   }
@@ -24,9 +22,11 @@ UpdateStatus CheckInstallScript(const TreeFile& file) {
 
 }  // namespace
 
-UpdateStatus WriteSignedManifest(const std::string& folder, const PublisherSecretKey& key,
-                                 const std::string& out_folder,
+UpdateStatus WriteSignedManifest(const std::string& folder, const std::string& version,
+                                 const PublisherSecretKey& key, const std::string& out_folder,
                                  std::vector<std::string>* paths) {
+  UpdateStatus valid_version = CheckVersion(version);
+  if (!valid_version.ok()) return valid_version;
   std::vector<ManifestEntry> entries;
   bool has_install_script = false;
   UpdateStatus walked = WalkTree(folder, [&](const TreeFile& file) {
@@ -39,6 +39,7 @@ UpdateStatus WriteSignedManifest(const std::string& folder, const PublisherSecre
     }
     ManifestEntry entry;
     entry.path = file.path;
+    entry.executable = (file.mode & S_IXUSR) != 0;
     UpdateStatus hashed = HashTreeFile(file, UINT64_MAX, &entry.sha256, &entry.size);
     if (hashed.ok()) entries.push_back(std::move(entry));
     return hashed;
@@ -49,7 +50,7 @@ UpdateStatus WriteSignedManifest(const std::string& folder, const PublisherSecre
                                Quoted(kInstallScriptPath));
   }
 
-  std::string manifest = FormatManifest(entries);
+  std::string manifest = FormatManifest(version, entries);
   std::string signature;
   UpdateStatus signed_text = SignatureText(manifest, key, &signature);
   if (!signed_text.ok()) return signed_text;

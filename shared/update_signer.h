@@ -11,15 +11,17 @@
 namespace orv {
 
 // Lists every file under |folder| in a manifest (format in
-// update_manifest.h), signs it with |key|, and writes the manifest and its
+// update_manifest.h) for the update to |version| (dotted numbers), marking
+// executable the files whose owner may execute them, signs it with |key|,
+// and writes the manifest and its
 // signature into |out_folder| (which may be |folder| itself) under their
 // names, creating both files anew. |folder| must hold an executable install
 // script "updaterFolder/orv_silent_install"; it may hold no link, no other
 // kind of special file, no empty folder, no name a manifest cannot carry,
 // and no file already named like the manifest or its signature at its top.
 // On success |paths| (when not null) receives the listed paths, sorted.
-UpdateStatus WriteSignedManifest(const std::string& folder, const PublisherSecretKey& key,
-                                 const std::string& out_folder,
+UpdateStatus WriteSignedManifest(const std::string& folder, const std::string& version,
+                                 const PublisherSecretKey& key, const std::string& out_folder,
                                  std::vector<std::string>* paths);
 
 }  // namespace orv

@@ -45,7 +45,7 @@ UpdateStatus ListFolder(int fd, const std::string& path, std::vector<std::string
 }
 
 UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth,
-                        const TreeFileVisitor& visit) {
+                        const TreeFileVisitor& visit, const TreeFileVisitor& enter_folder) {
   if (depth > kMaxDepth) {
     return UpdateStatus::Error("the folder " + Quoted(prefix) + " is nested too deeply");
   }
@@ -65,13 +65,15 @@ UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth,
     if (S_ISLNK(st.st_mode)) {
       status = UpdateStatus::Error(Quoted(path) + " is a symbolic link");
     } else if (S_ISDIR(st.st_mode)) {
+      if (enter_folder) status = enter_folder(TreeFile{fd, name, path, 0, st.st_mode});
+      if (!status.ok()) return status;
       ScopedFd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
       status = child.get() < 0
                    ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " +
                                          ErrnoText())
-                   : WalkFolder(child.get(), path, depth + 1, visit);
+                   : WalkFolder(child.get(), path, depth + 1, visit, enter_folder);
     } else if (S_ISREG(st.st_mode)) {
-      status = visit(TreeFile{fd, name, path, static_cast<uint64_t>(st.st_size)});
+      status = visit(TreeFile{fd, name, path, static_cast<uint64_t>(st.st_size), st.st_mode});
     } else {
       status = UpdateStatus::Error(Quoted(path) + " is neither a regular file nor a folder");
     }
@@ -123,14 +125,74 @@ UpdateStatus ReadChunks(int fd, const std::string& path, uint64_t max_bytes,
   }
 }
 
+// Removes |name| in the open folder |dir_fd|, and what it holds, through
+// file descriptors only. A folder of the process's own that it may not read
+// is first made readable, as unzip can leave one so.
+UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string& path,
+                         int depth) {
+  struct stat st;
+  if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return UpdateStatus::OK();
+    return UpdateStatus::Error("cannot examine " + Quoted(path) + ": " + ErrnoText());
+  }
+  if (S_ISDIR(st.st_mode)) {
+    if (depth > kMaxDepth) {
+      return UpdateStatus::Error("the folder " + Quoted(path) + " is nested too deeply");
+    }
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    ScopedFd child(openat(dir_fd, name.c_str(), flags));
+    if (child.get() < 0 && errno == EACCES && st.st_uid == geteuid() &&
+        fchmodat(dir_fd, name.c_str(), 0700, 0) == 0) {
+      child.reset(openat(dir_fd, name.c_str(), flags));
+    }
+    if (child.get() < 0) {
+      return UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText());
+    }
+    std::vector<std::string> names;
+    UpdateStatus listed = ListFolder(child.get(), path, &names);
+    for (size_t i = 0; listed.ok() && i < names.size(); ++i) {
+      listed = RemoveEntry(child.get(), names[i], path + "/" + names[i], depth + 1);
+    }
+    if (!listed.ok()) return listed;
+  }
+  if (unlinkat(dir_fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+    return UpdateStatus::Error("cannot remove " + Quoted(path) + ": " + ErrnoText());
+  }
+  return UpdateStatus::OK();
+}
+
 }  // namespace
 
-UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit) {
+UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit,
+                      const TreeFileVisitor& enter_folder) {
   ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
     return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
   }
-  return WalkFolder(fd.get(), "", 0, visit);
+  return WalkFolder(fd.get(), "", 0, visit, enter_folder);
+}
+
+UpdateStatus RemoveBelow(const std::string& root, const std::string& relative) {
+  ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
+  }
+  std::string name = relative;
+  for (size_t slash; (slash = name.find('/')) != std::string::npos;) {
+    const std::string step = name.substr(0, slash);
+    ScopedFd next(openat(fd.get(), step.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (next.get() < 0) {
+      const int error = errno;
+      if (error == ENOENT) return UpdateStatus::OK();
+      return UpdateStatus::Error(
+          "not removing " + Quoted(relative) + ": " + Quoted(step) +
+          (error == ELOOP || error == ENOTDIR ? " is a link or no folder"
+                                              : ": " + std::string(std::strerror(error))));
+    }
+    fd.reset(next.release());
+    name.erase(0, slash + 1);
+  }
+  return RemoveEntry(fd.get(), name, relative, 0);
 }
 
 UpdateStatus HashTreeFile(const TreeFile& file, uint64_t max_bytes, Sha256* digest,

@@ -23,6 +23,7 @@ struct TreeFile {
   std::string name;
   std::string path;
   uint64_t size = 0;  // as the folder entry reported it
+  unsigned mode = 0;  // the same
 };
 
 using TreeFileVisitor = std::function<UpdateStatus(const TreeFile& file)>;
@@ -32,8 +33,17 @@ using TreeFileVisitor = std::function<UpdateStatus(const TreeFile& file)>;
 // naming the entry, on a symbolic link, on anything that is neither a regular
 // file nor a folder, on an empty folder (a manifest lists files only), and
 // on folders nested more than 64 deep. |root| itself may be reached through
-// links; nothing below it is.
-UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit);
+// links; nothing below it is. |enter_folder|, when given, visits each folder
+// below |root| (as a TreeFile) before the walk opens it.
+UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit,
+                      const TreeFileVisitor& enter_folder = nullptr);
+
+// Removes |relative| (plain components separated by "/") below the folder
+// |root| with all it holds, never through a symbolic link: a link on the way
+// to it fails the removal and removes nothing; a link met at its place or
+// inside it is removed itself, never followed. OK when there is nothing to
+// remove.
+UpdateStatus RemoveBelow(const std::string& root, const std::string& relative);
 
 // Computes the SHA-256 of |file| and its length, reading at most |max_bytes|
 // (an error names the file when it holds more). The file is opened without

@@ -15,9 +15,6 @@
 namespace orv {
 namespace {
 
-// Longer than any signature file.
-constexpr size_t kMaxSignatureBytes = 4096;
-
 // Reads the signature and the manifest from the top of |unpack_folder|.
 UpdateStatus ReadSignedManifest(const std::string& unpack_folder, std::string* signature,
                                 std::string* manifest) {
@@ -64,28 +61,18 @@ UpdateStatus CheckFile(const TreeFile& file, const ManifestEntry& entry) {
 
 UpdateVerifier::UpdateVerifier(const PublisherKey& publisher_key) : key_(publisher_key) {}
 
-UpdateStatus UpdateVerifier::Verify(const std::string& unpack_folder) const {
+UpdateStatus UpdateVerifier::Verify(const std::string& unpack_folder, Manifest* verified) const {
   std::string signature;
   std::string manifest;
   UpdateStatus status = ReadSignedManifest(unpack_folder, &signature, &manifest);
   if (!status.ok()) return status;
-  // Nothing of the manifest is interpreted before its signature holds.
-  status = CheckSignatureText(manifest, signature, key_);
-  if (!status.ok()) {
-    return UpdateStatus::Error("the update's manifest is not the publisher's: " +
-                               status.message());
-  }
-  std::vector<ManifestEntry> entries;
-  status = ParseManifest(manifest, &entries);
-  if (!status.ok()) return UpdateStatus::Error("the update's manifest is invalid: " + status.message());
+  Manifest parsed;
+  status = CheckSignedManifest(manifest, signature, &parsed);
+  if (!status.ok()) return status;
 
   // Each listed file, and whether the tree has shown it yet.
   std::map<std::string, std::pair<const ManifestEntry*, bool>> listed;
-  for (const ManifestEntry& entry : entries) listed[entry.path] = {&entry, false};
-  if (listed.count(kInstallScriptPath) == 0) {
-    return UpdateStatus::Error("the update's manifest lists no install script " +
-                               Quoted(kInstallScriptPath));
-  }
+  for (const ManifestEntry& entry : parsed.entries) listed[entry.path] = {&entry, false};
 
   status = WalkTree(unpack_folder, [&listed](const TreeFile& file) {
     if (file.path == kManifestFileName || file.path == kSignatureFileName) {
@@ -106,7 +93,26 @@ UpdateStatus UpdateVerifier::Verify(const std::string& unpack_folder) const {
                                  ", listed in the update's manifest, is missing");
     }
   }
+  if (verified) *verified = std::move(parsed);
   return UpdateStatus::OK();
+}
+
+UpdateStatus UpdateVerifier::CheckSignedManifest(const std::string& manifest,
+                                                 const std::string& signature,
+                                                 Manifest* parsed) const {
+  // Nothing of the manifest is interpreted before its signature holds.
+  UpdateStatus status = CheckSignatureText(manifest, signature, key_);
+  if (!status.ok()) {
+    return UpdateStatus::Error("the update's manifest is not the publisher's: " +
+                               status.message());
+  }
+  status = ParseManifest(manifest, parsed);
+  if (!status.ok()) return UpdateStatus::Error("the update's manifest is invalid: " + status.message());
+  for (const ManifestEntry& entry : parsed->entries) {
+    if (entry.path == kInstallScriptPath) return UpdateStatus::OK();
+  }
+  return UpdateStatus::Error("the update's manifest lists no install script " +
+                             Quoted(kInstallScriptPath));
 }
 
 }  // namespace orv

@@ -1,10 +1,13 @@
 // The publisher check of a downloaded update, kept apart from downloading
-// and installing: after the archive is unpacked and before anything in it
-// runs, the updater asks its verifier whether the unpacked folder is exactly
-// what the publisher signed.
+// and installing: before the archive is unpacked, the updater asks its
+// verifier whether the archive holds exactly what the publisher signed; after
+// it is unpacked and before anything in it runs, whether the unpacked folder
+// does.
 //
 //   orv::UpdateVerifier verifier(orv::BuiltInPublisherKey());
-//   orv::UpdateStatus status = verifier.Verify(unpack_folder);
+//   orv::Manifest manifest;
+//   orv::UpdateStatus status = verifier.VerifyArchive(archive, &manifest);
+//   ... unpack, then verifier.Verify(unpack_folder, ...) ...
 //   if (!status.ok()) { log status.message(); refuse the update; }
 //
 // Layout and manifest format: update_manifest.h. Archives are made with
@@ -15,9 +18,13 @@
 #include <string>
 
 #include "shared/update_keys.h"
+#include "shared/update_manifest.h"
 #include "shared/update_status.h"
 
 namespace orv {
+
+// Longer than any signature file.
+constexpr size_t kMaxSignatureBytes = 4096;
 
 class UpdateVerifier {
  public:
@@ -34,10 +41,32 @@ class UpdateVerifier {
   //   file is present that the manifest does not list.
   // Otherwise returns an error whose message names the first problem found.
   // Reads nothing outside |unpack_folder| and never changes anything. Safe
-  // to call from any thread.
-  UpdateStatus Verify(const std::string& unpack_folder) const;
+  // to call from any thread. On success |verified| (when not null) receives
+  // the manifest.
+  UpdateStatus Verify(const std::string& unpack_folder, Manifest* verified = nullptr) const;
+
+  // The same before unpacking, on the zip archive |archive| itself (read
+  // with libzip, never unpacked): OK only when
+  // - it holds "update.manifest" and "update.manifest.sig", the publisher
+  //   key's signature of it, and the manifest is well formed and lists the
+  //   install script;
+  // - every entry is the manifest, its signature, a listed file or a folder
+  //   on the path of a listed file, once each; no entry is encrypted, a
+  //   symbolic link or another special file;
+  // - every listed file is there with the listed size, its content (read up
+  //   to one byte past that size) has the listed SHA-256, and the sizes add
+  //   up to the manifest's total.
+  // So an archive that would write anything else, or more, is refused
+  // before anything is written. On success |manifest| receives the manifest.
+  UpdateStatus VerifyArchive(const std::string& archive, Manifest* manifest) const;
 
  private:
+  // Checks |signature| (a signature file's text) of |manifest| with the
+  // publisher's key, then parses it into |parsed|; it must list the install
+  // script.
+  UpdateStatus CheckSignedManifest(const std::string& manifest, const std::string& signature,
+                                   Manifest* parsed) const;
+
   PublisherKey key_;
 };
 

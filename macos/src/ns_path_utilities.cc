@@ -9,17 +9,12 @@
 #include <mutex>
 
 namespace macos {
-namespace {
 
-// The user's own folder that only the user can write: no link, no one
-// else's, no write bits for group or others.
 bool IsPrivateFolder(const std::string& path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
-
-}  // namespace
 
 std::string UserTemporaryDirectory(const std::string& base) {
   static std::mutex mutex;
@@ -42,10 +37,12 @@ std::string UserTemporaryDirectory(const std::string& base) {
 
 NSString* NSTemporaryDirectory() {
   const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir && *tmpdir) {
-    std::string path = tmpdir;
-    if (path.back() != '/') path += '/';
-    return NSStr(path);
+  std::string path = tmpdir ? tmpdir : "";
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  // A TMPDIR that others can write is no place for what the program reads
+  // back: anyone could have put a file under the name it uses.
+  if (!path.empty() && macos::IsPrivateFolder(path)) {
+    return NSStr(path == "/" ? path : path + "/");
   }
   return NSStr(macos::UserTemporaryDirectory("/tmp"));
 }

@@ -1,6 +1,8 @@
 #include "Foundation/NSTask.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -24,6 +26,22 @@ void Notify(const std::function<void(NSTask*)>& observer, NSTask* task) {
     call = observer;
   }
   if (call) call(task);
+}
+
+// A task can neither wait for input nor ask for a password: its standard
+// input is /dev/null, and it leads a session of its own, without a
+// controlling terminal.
+int Spawn(pid_t* pid, const std::string& path, char* const* argv) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  const int error = posix_spawn(pid, path.c_str(), &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return error;
 }
 
 }  // namespace
@@ -80,7 +98,7 @@ bool NSTask::launch() {
   // A folder can pass exec's permission check; say what it is.
   struct stat info;
   int error = stat(path.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-  if (error == 0) error = posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error == 0) error = Spawn(&pid_, path, argv.data());
   if (error != 0) {
     pid_ = 0;
     launch_error_ = "launch path not accessible: " + path + " (" + std::strerror(error) + ")";

@@ -96,17 +96,36 @@ TEST(NSFileManagerTest, RemoveTakesFoldersWholeButNeverFollowsLinks) {
   EXPECT_NE(error->localizedDescription()->string().find(tree), std::string::npos);
 }
 
-TEST(NSTemporaryDirectoryTest, TmpdirWinsAndAlwaysEndsInASlash) {
+// TMPDIR only when it is the user's own private folder.
+TEST(NSTemporaryDirectoryTest, APrivateTmpdirWinsAndAlwaysEndsInASlash) {
   NSAutoreleasePool pool;
   const char* saved = getenv("TMPDIR");
   const std::string before = saved ? saved : "";
-  setenv("TMPDIR", "/some/where", 1);
-  EXPECT_EQ(NSTemporaryDirectory()->string(), "/some/where/");
-  setenv("TMPDIR", "/some/where/", 1);
-  EXPECT_EQ(NSTemporaryDirectory()->string(), "/some/where/");
+  orv_test::ScratchFolder scratch;
+  const std::string own = macos::UserTemporaryDirectory("/tmp");
+  const std::string mine = scratch.path() + "/mine";
+  const std::string shared = scratch.path() + "/shared";
+  fs::create_directory(mine);
+  fs::create_directory(shared);
+  chmod(mine.c_str(), 0700);
+  chmod(shared.c_str(), 01777);
+  fs::create_directory_symlink(mine, scratch.path() + "/link");
+  const struct {
+    std::string tmpdir;
+    std::string expected;
+  } cases[] = {
+      {mine, mine + "/"},
+      {mine + "/", mine + "/"},
+      {shared, own},
+      {scratch.path() + "/link", own},
+      {scratch.path() + "/missing", own},
+  };
+  for (const auto& c : cases) {
+    setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    EXPECT_EQ(NSTemporaryDirectory()->string(), c.expected) << c.tmpdir;
+  }
   unsetenv("TMPDIR");
-  const std::string own = NSTemporaryDirectory()->string();
-  EXPECT_EQ(own, macos::UserTemporaryDirectory("/tmp"));
+  EXPECT_EQ(NSTemporaryDirectory()->string(), own);
   if (saved) setenv("TMPDIR", before.c_str(), 1);
 }
 

@@ -72,6 +72,33 @@ TEST(NSTaskTest, AnEndWhoseStatusIsLostIsAFailure) {
   expectLost(reaped);
 }
 
+// Whatever the program's own input: a task that asks for input (unzip for
+// a password) ends instead of waiting.
+TEST(NSTaskTest, ATaskReadsDevNullAndHasNoControllingTerminal) {
+  NSAutoreleasePool pool;
+  orv_test::ScratchFolder dir;
+  const std::string out = dir.path() + "/out";
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  const int saved = dup(STDIN_FILENO);
+  dup2(input[0], STDIN_FILENO);
+  RunTask("/bin/sh", {"-c",
+                      "printf '%s %s %s' \"$(readlink /proc/self/fd/0)\" $$ "
+                      "\"$(cut -d' ' -f6 /proc/$$/stat)\" > \"$0\"; (: </dev/tty) 2>/dev/null || "
+                      "printf ' no-tty' >> \"$0\"",
+                      out});
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  close(input[0]);
+  close(input[1]);
+  std::ifstream in(out);
+  std::string device, pid, session, tty;
+  in >> device >> pid >> session >> tty;
+  EXPECT_EQ(device, "/dev/null");
+  EXPECT_EQ(session, pid) << "a session of its own";
+  EXPECT_EQ(tty, "no-tty");
+}
+
 TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {
   NSAutoreleasePool pool;
   orv_test::ScratchFolder dir;

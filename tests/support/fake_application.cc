@@ -17,7 +17,7 @@ namespace orv_test {
 namespace fs = std::filesystem;
 
 std::string WriteBundleInfo(const std::string& folder, const std::string& name,
-                            const std::string& identifier) {
+                            const std::string& identifier, const std::string& version) {
   const std::string bundle = folder + "/" + name + ".app";
   fs::create_directories(bundle + "/Contents/MacOS");
   std::ofstream(bundle + "/Contents/Info.plist")
@@ -25,6 +25,8 @@ std::string WriteBundleInfo(const std::string& folder, const std::string& name,
       << "\t<key>CFBundleExecutable</key>\n\t<string>" << name << "</string>\n"
       << "\t<key>CFBundleIdentifier</key>\n\t<string>" << identifier << "</string>\n"
       << "\t<key>CFBundleName</key>\n\t<string>" << name << "</string>\n"
+      << (version.empty() ? ""
+                          : "\t<key>CFBundleVersion</key>\n\t<string>" + version + "</string>\n")
       << "</dict>\n</plist>\n";
   return bundle;
 }

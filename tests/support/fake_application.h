@@ -18,10 +18,11 @@
 
 namespace orv_test {
 
-// Writes FOLDER/NAME.app/Contents/Info.plist with `identifier` and answers
-// the bundle's path.
+// Writes FOLDER/NAME.app/Contents/Info.plist with `identifier` (and
+// `version` as its CFBundleVersion, when not empty) and answers the
+// bundle's path.
 std::string WriteBundleInfo(const std::string& folder, const std::string& name,
-                            const std::string& identifier);
+                            const std::string& identifier, const std::string& version = "");
 
 // Copies `program` to `destination` (made executable, folders created).
 void CopyProgram(const std::string& program, const std::string& destination);

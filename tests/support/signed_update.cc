@@ -30,6 +30,13 @@ ProgramRun Run(const std::string& program, const std::vector<std::string>& args)
 
 ProgramRun RunSign(const std::vector<std::string>& args) { return Run(ORV_SIGN_PATH, args); }
 
+const char kTestVersion[] = "7.1.0.1";
+
+ProgramRun Pack(const std::string& folder, const std::string& secret_key,
+                const std::string& archive, const std::string& version) {
+  return RunSign({"pack", folder, secret_key, archive, "--version", version});
+}
+
 ProgramRun RunZip(const std::string& folder, const std::vector<std::string>& args) {
   std::vector<std::string> shell = {"-c", "cd \"$0\" && exec /usr/bin/zip \"$@\"", folder};
   shell.insert(shell.end(), args.begin(), args.end());

@@ -6,7 +6,7 @@
 //   orv_test::KeyFiles keys = orv_test::MakeKeys(scratch.path());
 //   std::string folder = orv_test::MakeUpdateFolder(scratch.path() + "/update", "exit 0\n");
 //   std::string archive = scratch.path() + "/update.zip";
-//   ASSERT_EQ(orv_test::RunSign({"pack", folder, keys.secret, archive}).status, 0);
+//   ASSERT_EQ(orv_test::Pack(folder, keys.secret, archive).status, 0);
 #ifndef TESTS_SUPPORT_SIGNED_UPDATE_H_
 #define TESTS_SUPPORT_SIGNED_UPDATE_H_
 
@@ -30,6 +30,14 @@ struct ProgramRun {
 
 // Runs the built orv-sign with |args|.
 ProgramRun RunSign(const std::vector<std::string>& args);
+
+// The version test updates install unless they say otherwise: the one the
+// build's bundles carry.
+extern const char kTestVersion[];
+
+// orv-sign pack FOLDER SECRET_KEY ARCHIVE --version VERSION.
+ProgramRun Pack(const std::string& folder, const std::string& secret_key,
+                const std::string& archive, const std::string& version = kTestVersion);
 
 // Runs /usr/bin/zip with |args| inside |folder|.
 ProgramRun RunZip(const std::string& folder, const std::vector<std::string>& args);

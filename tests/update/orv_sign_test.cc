@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/update_keys.h"
+#include "shared/update_manifest.h"
 #include "shared/update_verifier.h"
 #include "tests/support/signed_update.h"
 
@@ -33,6 +34,8 @@ TEST(OrvSignTest, BadUsageExitsTwoWithTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"keygen"}, {"keygen", "a"}, {"keygen", "a", "b", "c"},
       {"pack", "f", "k"}, {"pack", "f", "k", "o", "x"}, {"sign", "a", "b"},
+      {"pack", "f", "k", "o"}, {"pack", "f", "k", "o", "--version"},
+      {"pack", "f", "k", "o", "--version", "7.1-beta"}, {"pack", "f", "k", "o", "-v", "7.1"},
   };
   for (const auto& args : cases) {
     ProgramRun run = RunSign(args);
@@ -41,9 +44,16 @@ TEST(OrvSignTest, BadUsageExitsTwoWithTheUsage) {
   }
   EXPECT_NE(RunSign({"sign", "a", "b"}).err.find("orv-sign: unknown command \"sign\""),
             std::string::npos);
+  // No archive is signed without the version it installs.
+  EXPECT_NE(RunSign({"pack", "f", "k", "o"})
+                .err.find("orv-sign: pack needs the update's version: --version V"),
+            std::string::npos);
+  EXPECT_NE(RunSign({"pack", "f", "k", "o", "--version", "7.1-beta"})
+                .err.find("orv-sign: \"7.1-beta\" is not a version of dotted numbers"),
+            std::string::npos);
   ProgramRun help = RunSign({"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("orv-sign pack FOLDER PRIVATE OUT.zip"), std::string::npos);
+  EXPECT_NE(help.out.find("orv-sign pack FOLDER PRIVATE OUT.zip --version V"), std::string::npos);
 }
 
 TEST(OrvSignTest, KeygenWritesPrivateKeyForOwnerOnlyAndNeverReplacesAKey) {
@@ -78,7 +88,7 @@ TEST(OrvSignTest, PackReplacesAnExistingArchive) {
   std::string folder = orv_test::MakeUpdateFolder(scratch.path() + "/update", "exit 0\n");
   std::string archive = scratch.path() + "/out/update.zip";
   orv_test::WriteFile(archive, "not an archive");
-  ProgramRun run = RunSign({"pack", folder, keys.secret, archive});
+  ProgramRun run = orv_test::Pack(folder, keys.secret, archive);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   // Nothing left beside the archive, nothing added to the packed folder.
@@ -90,6 +100,33 @@ TEST(OrvSignTest, PackReplacesAnExistingArchive) {
   ASSERT_TRUE(orv::ReadPublisherKeyFile(keys.public_key, &key).ok());
   orv::UpdateStatus status = orv::UpdateVerifier(key).Verify(scratch.path() + "/unpack");
   EXPECT_TRUE(status.ok()) << status.message();
+}
+
+TEST(OrvSignTest, PackRecordsTheVersionAndWhatTheOwnerMayExecute) {
+  orv_test::ScratchFolder scratch;
+  orv_test::KeyFiles keys = orv_test::MakeKeys(scratch.path());
+  std::string folder = orv_test::MakeUpdateFolder(scratch.path() + "/update", "exit 0\n",
+                                                  {{"updaterFolder/tool", "#!/bin/sh\n"},
+                                                   {"updaterFolder/data", "data\n"}});
+  // Only the owner's execute bit counts.
+  fs::permissions(folder + "/updaterFolder/tool", fs::perms(0744));
+  fs::permissions(folder + "/updaterFolder/data", fs::perms(0677));
+  std::string archive = scratch.path() + "/update.zip";
+  ProgramRun run = orv_test::Pack(folder, keys.secret, archive, "7.1.0.12");
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_LE(orv_test::Unzip(archive, scratch.path() + "/unpack").status, 1);
+  orv::Manifest manifest;
+  orv::UpdateStatus parsed =
+      orv::ParseManifest(ReadAll(scratch.path() + "/unpack/update.manifest"), &manifest);
+  ASSERT_TRUE(parsed.ok()) << parsed.message();
+  EXPECT_EQ(manifest.version, "7.1.0.12");
+  std::vector<std::pair<std::string, bool>> marks;
+  for (const orv::ManifestEntry& entry : manifest.entries)
+    marks.emplace_back(entry.path, entry.executable);
+  EXPECT_EQ(marks, (std::vector<std::pair<std::string, bool>>{
+                       {"updaterFolder/data", false},
+                       {"updaterFolder/orv_silent_install", true},
+                       {"updaterFolder/tool", true}}));
 }
 
 TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
@@ -147,15 +184,15 @@ TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
     std::string folder = orv_test::MakeUpdateFolder(root + "/f" + std::to_string(++number),
                                                     "exit 0\n");
     std::string key = c.prepare(folder);
-    ProgramRun run = RunSign({"pack", folder, key, root + "/out/update.zip"});
+    ProgramRun run = orv_test::Pack(folder, key, root + "/out/update.zip");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("orv-sign: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(root + "/out"));
   }
 
-  ProgramRun no_folder = RunSign({"pack", orv_test::MakeUpdateFolder(root + "/g", "exit 0\n"),
-                                  keys.secret, root + "/none/update.zip"});
+  ProgramRun no_folder = orv_test::Pack(orv_test::MakeUpdateFolder(root + "/g", "exit 0\n"),
+                                  keys.secret, root + "/none/update.zip");
   EXPECT_EQ(no_folder.status, 1);
   EXPECT_NE(no_folder.err.find("no such folder"), std::string::npos) << no_folder.err;
 }

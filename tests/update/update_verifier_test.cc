@@ -57,7 +57,7 @@ class UpdateVerifierTest : public ::testing::Test {
   std::string Pack(const std::string& folder, const std::string& secret_key,
                    const std::string& name) {
     std::string archive = root() + "/" + name + ".zip";
-    ProgramRun run = RunSign({"pack", folder, secret_key, archive});
+    ProgramRun run = orv_test::Pack(folder, secret_key, archive);
     EXPECT_EQ(run.status, 0) << run.err;
     return archive;
   }
@@ -84,6 +84,10 @@ class UpdateVerifierTest : public ::testing::Test {
 
 TEST_F(UpdateVerifierTest, GenuineArchiveIsAcceptedWithItsScriptStillExecutable) {
   std::string archive = Pack(MakeFolder("update"), keys_.secret, "update");
+  orv::Manifest manifest;
+  orv::UpdateStatus before = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
+  EXPECT_TRUE(before.ok()) << before.message();
+  EXPECT_EQ(manifest.version, orv_test::kTestVersion);
   orv::UpdateStatus status = UnpackAndVerify(archive, "bundle");
   EXPECT_TRUE(status.ok()) << status.message();
 
@@ -190,6 +194,10 @@ TEST_F(UpdateVerifierTest, ChangedArchivesAreRefusedNamingTheProblem) {
     std::string name = "case" + std::to_string(++number);
     std::string archive = Pack(MakeFolder(name), keys_.secret, name);
     c.change(*this, archive);
+    // Refused before unpacking as well as after.
+    orv::Manifest manifest;
+    orv::UpdateStatus before = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
+    EXPECT_FALSE(before.ok());
     orv::UpdateStatus status = UnpackAndVerify(archive, name + "-bundle");
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
@@ -273,9 +281,10 @@ TEST_F(UpdateVerifierTest, SignedButUnsoundManifestsAreRefused) {
     const char* manifest;
     const char* message;
   } cases[] = {
-      {"orv-update-manifest 1\n../escape\t0\t%s\nupdaterFolder/orv_silent_install\t0\t%s\n",
-       "line 2 of the manifest: \"../escape\" is not a plain relative path"},
-      {"orv-update-manifest 1\nupdaterFolder/other\t0\t%s\n",
+      {"orv-update-manifest 2\nversion 7.1\n../escape\t0\t%s\t-\n"
+       "updaterFolder/orv_silent_install\t0\t%s\tx\n",
+       "line 3 of the manifest: \"../escape\" is not a plain relative path"},
+      {"orv-update-manifest 2\nversion 7.1\nupdaterFolder/other\t0\t%s\tx\n",
        "the update's manifest lists no install script \"updaterFolder/orv_silent_install\""},
   };
   int number = 0;
@@ -332,7 +341,7 @@ TEST(BuiltInPublisherKeyTest, IsTheBuildsKeyAndChecksItsUpdates) {
   orv_test::ScratchFolder scratch;
   std::string folder = orv_test::MakeUpdateFolder(scratch.path() + "/update", "exit 0\n");
   std::string archive = scratch.path() + "/update.zip";
-  ASSERT_EQ(RunSign({"pack", folder, ORV_DEV_SECRET_KEY, archive}).status, 0);
+  ASSERT_EQ(orv_test::Pack(folder, ORV_DEV_SECRET_KEY, archive).status, 0);
   ASSERT_LE(orv_test::Unzip(archive, scratch.path() + "/unpack").status, 1);
   orv::UpdateStatus status =
       orv::UpdateVerifier(orv::BuiltInPublisherKey()).Verify(scratch.path() + "/unpack");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ std::string Incompressible(size_t size) {
 
 }  // namespace
 
+const char kRunningVersion[] = "7.1.0.2";
+
 UpdateRig::UpdateRig(bool withLauncher)
     : server_([this](const HttpRequest& request) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -46,7 +49,9 @@ UpdateRig::UpdateRig(bool withLauncher)
       }) {
   keys_ = MakeKeys(scratch_.path());
   CopyProgram(StandInPath(), bundle() + "/Contents/MacOS/ORVTessary");
-  WriteBundleInfo(folder(), "ORVTessary", "com.orv.tessary");
+  WriteBundleInfo(folder(), "ORVTessary", "com.orv.tessary", kRunningVersion);
+  WriteFile(marker() + ".keep", "");
+  chmod((scratch_.path() + "/marks").c_str(), 01777);
   if (withLauncher) {
     const std::string frameworks = bundle() + "/Contents/Frameworks";
     CopyProgram(ORV_READINESS_PATH, frameworks + "/Readiness.app/Contents/MacOS/Readiness");
@@ -79,12 +84,13 @@ std::string UpdateRig::UpdateFolder(const std::string& name, const std::string& 
                           {{"updaterFolder/payload.bin", Incompressible(1 << 20)}});
 }
 
-std::string UpdateRig::SignedArchive(const std::string& scriptBody, const std::string& secretKey) {
+std::string UpdateRig::SignedArchive(const std::string& scriptBody, const std::string& secretKey,
+                                     const std::string& version) {
   const std::string name = "update" + std::to_string(++archives_);
   const std::string folder = UpdateFolder(name, scriptBody);
   const std::string archive = scratch_.path() + "/" + name + ".zip";
   ProgramRun packed =
-      RunSign({"pack", folder, secretKey.empty() ? keys_.secret : secretKey, archive});
+      Pack(folder, secretKey.empty() ? keys_.secret : secretKey, archive, version);
   EXPECT_EQ(packed.status, 0) << packed.err;
   return archive;
 }
@@ -94,12 +100,30 @@ void UpdateRig::Serve(const std::string& archivePath) {
   body_ = ReadAll(archivePath);
 }
 
+void UpdateRig::RunAs(uid_t uid) {
+  runAs_ = uid;
+  chmod(scratch_.path().c_str(), 0755);
+  chmod(folder().c_str(), 01777);
+  EXPECT_EQ(chown(temporaryFolder().c_str(), uid, uid), 0);
+}
+
+void UpdateRig::UseBuiltInKey(const std::string& secretKey) {
+  keys_.secret = secretKey;
+  builtInKey_ = true;
+}
+
 HostRun UpdateRig::Run(const std::string& scenario,
                        const std::function<void(const Json::Value&)>& onLine) const {
   const std::string scenarioPath = scratch_.path() + "/scenario.jsonl";
   WriteFile(scenarioPath, scenario);
   std::vector<std::string> all = {bundle() + "/Contents/MacOS/ORVTessary", "--publisher-key",
                                   keys_.public_key, scenarioPath};
+  if (builtInKey_) all.erase(all.begin() + 1, all.begin() + 3);
+  if (runAs_ != 0) {
+    const std::string id = std::to_string(runAs_);
+    all.insert(all.begin(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
+                             "--clear-groups", "--"});
+  }
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(&arg[0]);
   argv.push_back(nullptr);

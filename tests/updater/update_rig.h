@@ -24,6 +24,9 @@
 
 namespace orv_test {
 
+// The running bundle's CFBundleVersion in the rig.
+extern const char kRunningVersion[];
+
 class UpdateRig {
  public:
   // |withLauncher|: whether the bundle holds Contents/Frameworks/Readiness.app.
@@ -39,8 +42,9 @@ class UpdateRig {
   // The stand-in's temporary folder (ending without a slash).
   std::string temporaryFolder() const { return scratch_.path() + "/tmp"; }
   const KeyFiles& keys() const { return keys_; }
-  // A file the install scripts of MarkingScript write.
-  std::string marker() const { return scratch_.path() + "/installed"; }
+  // A file the install scripts of MarkingScript write, in a folder that
+  // every user may write.
+  std::string marker() const { return scratch_.path() + "/marks/installed"; }
   const std::string& scratch() const { return scratch_.path(); }
 
   // A script body that writes the marker, then ends with |exitLine|.
@@ -50,8 +54,19 @@ class UpdateRig {
   // |name| in the scratch folder.
   std::string UpdateFolder(const std::string& name, const std::string& scriptBody) const;
   // That folder packed and signed with |secretKey| (the rig's own key when
-  // empty); answers the archive's path.
-  std::string SignedArchive(const std::string& scriptBody, const std::string& secretKey = "");
+  // empty) as the update to |version|; answers the archive's path.
+  std::string SignedArchive(const std::string& scriptBody, const std::string& secretKey = "",
+                            const std::string& version = kRunningVersion);
+
+  // Runs the stand-in as the user |uid| (its group the same number), which
+  // must not be root: the scratch folder becomes readable by all, the
+  // folder that holds the bundle shared (sticky, writable by all, as /tmp)
+  // and the temporary folder the user's own. Needs root.
+  void RunAs(uid_t uid);
+  // Runs the stand-in with the publisher key built into it (no
+  // --publisher-key); |secretKey| is the build's private half, which then
+  // signs the rig's archives.
+  void UseBuiltInKey(const std::string& secretKey);
 
   // The archive the server answers at Url(); other paths answer 404.
   void Serve(const std::string& archivePath);
@@ -73,6 +88,8 @@ class UpdateRig {
   KeyFiles keys_;
   std::string previousTmpdir_;
   bool hadTmpdir_ = false;
+  uid_t runAs_ = 0;
+  bool builtInKey_ = false;
   int archives_ = 0;
   bool childEndsIgnored_ = false;
   mutable std::mutex mutex_;

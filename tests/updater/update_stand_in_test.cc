@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "tests/support/slow_http_server.h"
 #include "tests/updater/update_rig.h"
@@ -86,6 +88,41 @@ void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
   EXPECT_TRUE(run.With("started").empty());
 }
 
+// Refused before unzip ran: no .Updates, no archive left behind.
+void ExpectNothingUnpacked(const UpdateRig& rig, const HostRun& run) {
+  for (const Json::Value& task : run.With("task"))
+    EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+  EXPECT_FALSE(Exists(rig.unpackFolder()));
+  EXPECT_FALSE(Exists(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip"));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Sets the size that the local and central headers of the entry |name|
+// give its content to |size|, as a lying archive does.
+void LieAboutSize(const std::string& archive, const std::string& name, uint32_t size) {
+  std::string bytes = ReadAll(archive);
+  const char sizeBytes[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
+                             static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+  int patched = 0;
+  for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+    // The local header's name starts 30 bytes after its signature, the
+    // central one's 46; the size lies 22 and 24 bytes after them.
+    if (at >= 30 && bytes.compare(at - 30, 4, "PK\x03\x04") == 0) {
+      bytes.replace(at - 30 + 22, 4, sizeBytes, 4);
+      ++patched;
+    } else if (at >= 46 && bytes.compare(at - 46, 4, "PK\x01\x02") == 0) {
+      bytes.replace(at - 46 + 24, 4, sizeBytes, 4);
+      ++patched;
+    }
+  }
+  EXPECT_EQ(patched, 2) << name;
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLauncher) {
   UpdateRig rig;
   // An install script ending with status 1 has succeeded.
@@ -119,13 +156,15 @@ TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLa
                      Line("terminate", true),
                      Line("exit", 0),
                  }));
+  EXPECT_TRUE(run.With("level", "ERROR").empty());
   // Progress climbs to the whole and never past it.
   std::vector<Json::Value> progress = run.With("progress");
   ASSERT_FALSE(progress.empty());
   for (const Json::Value& line : progress) EXPECT_LE(line["progress"]["bar"].asDouble(), 1.0);
   EXPECT_TRUE(run.With("alert").size() == 1);
   EXPECT_TRUE(Exists(rig.marker()));
-  EXPECT_TRUE(Exists(archive));
+  // Neither the download nor the archive is kept.
+  EXPECT_FALSE(Exists(archive));
   // The launcher started the browser in readiness mode.
   EXPECT_EQ(run.With("started"),
             std::vector<Json::Value>{
@@ -136,7 +175,6 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
   struct Case {
     const char* name;
     std::function<std::string(UpdateRig&)> make;  // answers the archive's path
-    bool checked;                                 // unpacked, then refused by the publisher check
   };
   const Case cases[] = {
       {"tampered",
@@ -149,22 +187,19 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          const std::string out = rig.scratch() + "/tampered.zip";
          EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "."}).status, 0);
          return out;
-       },
-       true},
+       }},
       {"unsigned",
        [](UpdateRig& rig) {
          const std::string folder = rig.UpdateFolder("unsigned", rig.MarkingScript("exit 0"));
          const std::string out = rig.scratch() + "/unsigned.zip";
          EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "updaterFolder"}).status, 0);
          return out;
-       },
-       true},
+       }},
       {"wrongly signed",
        [](UpdateRig& rig) {
          KeyFiles other = MakeKeys(rig.scratch(), "other");
          return rig.SignedArchive(rig.MarkingScript("exit 0"), other.secret);
-       },
-       true},
+       }},
       {"extra file",
        [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
@@ -173,8 +208,7 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
              RunZip(rig.scratch() + "/extra", {"-q", archive, "updaterFolder/extra.txt"}).status,
              0);
          return archive;
-       },
-       true},
+       }},
       {"../ entries",
        [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
@@ -183,8 +217,7 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          EXPECT_EQ(RunZip(rig.scratch() + "/up/inner", {"-q", archive, "../outside.txt"}).status,
                    0);
          return archive;
-       },
-       true},
+       }},
       {"a link, then a file through it (unzip refuses: status 2)",
        [](UpdateRig& rig) {
          const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
@@ -195,14 +228,40 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
          WriteFile(links + "/with-file/escape/outside.txt", "escaped");
          EXPECT_EQ(RunZip(links + "/with-file", {"-q", archive, "escape/outside.txt"}).status, 0);
          return archive;
-       },
-       false},
+       }},
       {"not an archive (unzip status 9)",
        [](UpdateRig& rig) {
          WriteFile(rig.scratch() + "/garbage.zip", "this is no zip file");
          return rig.scratch() + "/garbage.zip";
-       },
-       false},
+       }},
+      {"a listed file whose entry inflates far past its listed size (a zip bomb)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string stage = rig.scratch() + "/bomb";
+         WriteFile(stage + "/updaterFolder/payload.bin", "");
+         truncate((stage + "/updaterFolder/payload.bin").c_str(), 256 << 20);
+         EXPECT_EQ(RunZip(stage, {"-q", archive, "updaterFolder/payload.bin"}).status, 0);
+         LieAboutSize(archive, "updaterFolder/payload.bin", 1 << 20);
+         return archive;
+       }},
+      {"an encrypted entry (unzip would ask for its password)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string stage = rig.UpdateFolder("encrypted", rig.MarkingScript("exit 0"));
+         EXPECT_EQ(
+             RunZip(stage, {"-q", "-P", "secret", archive, "updaterFolder/orv_silent_install"})
+                 .status,
+             0);
+         return archive;
+       }},
+      {"a folder entry on no listed path",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         std::filesystem::create_directories(rig.scratch() + "/folder/updaterFolder/other");
+         EXPECT_EQ(
+             RunZip(rig.scratch() + "/folder", {"-q", archive, "updaterFolder/other/"}).status, 0);
+         return archive;
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,13 +273,14 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
     bool refusedLine = false;
     for (const Json::Value& line : run.With("log"))
       refusedLine |= line["log"].asString().rfind("The update is not the publisher's: ", 0) == 0;
-    EXPECT_EQ(refusedLine, c.checked);
-    // Nothing lands beside the unpack folder.
+    EXPECT_TRUE(refusedLine);
+    // Refused before unzip ran: nothing unpacked, nothing beside the bundle.
+    ExpectNothingUnpacked(rig, run);
     EXPECT_FALSE(Exists(rig.folder() + "/outside.txt"));
   }
 }
 
-TEST(UpdateStandInTest, UnzipWarningsGoOnToTheScriptWhoseFailureEndsTheUpdate) {
+TEST(UpdateStandInTest, TheScriptsFailureEndsTheUpdate) {
   struct Case {
     const char* exitLine;
     bool succeeds;
@@ -228,15 +288,9 @@ TEST(UpdateStandInTest, UnzipWarningsGoOnToTheScriptWhoseFailureEndsTheUpdate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.exitLine);
     UpdateRig rig;
-    // Bytes before the archive: unzip warns (status 1) and unpacks it all.
-    const std::string archive = rig.SignedArchive(rig.MarkingScript(c.exitLine));
-    std::ifstream in(archive, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    WriteFile(archive + ".prefixed", "leading bytes" + bytes);
-    rig.Serve(archive + ".prefixed");
+    rig.Serve(rig.SignedArchive(rig.MarkingScript(c.exitLine)));
     HostRun run = rig.Run(UpdateScenario(rig.Url()));
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(InOrder(run.lines, {Line("nslog", "Task status = 1 (1)")}));
     EXPECT_TRUE(Exists(rig.marker()));
     if (c.succeeds) {
       EXPECT_TRUE(InOrder(run.lines, {Launch(InnerLauncher(rig)),
@@ -320,8 +374,10 @@ TEST(UpdateStandInTest, ToolsWhoseExitStatusIsLostFailTheUpdate) {
   HostRun run = rig.Run(UpdateScenario(rig.Url()));
   EXPECT_EQ(run.status, 0) << run.errors;
   ExpectUnpackRefused(rig, run);
-  // Exit status 255: what a task whose end was seen but not learned reports.
-  EXPECT_TRUE(InOrder(run.lines, {Line("nslog", "Task status = 1 (255)")}));
+  // The first tool, rm, already ends with status 255: what a task whose end
+  // was seen but not learned reports. Taken for a failure, it stops the
+  // update before anything is unpacked.
+  EXPECT_TRUE(InOrder(run.lines, {TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 255)}));
 }
 
 // Runs an updater that waits for notifications and posts |posts| once it
@@ -444,6 +500,220 @@ TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
       2);
   EXPECT_EQ(out, "");
   EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
+}
+
+
+// Users the tests play with setpriv where they run as root: the one whose
+// update runs, and another local user.
+constexpr uid_t kVictim = 65533;
+constexpr uid_t kOtherUser = 65534;
+
+// Skips the test where another user cannot be played.
+#define REQUIRE_ROOT()                                                                 \
+  if (geteuid() != 0)                                                                  \
+  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " \
+               << geteuid()
+
+// An archive signed with the rig's key whose install script and folder
+// entry are re-zipped with mode 0777 (the signature still holds: it covers
+// content, not modes).
+std::string OpenModesArchive(UpdateRig& rig, const std::string& scriptBody) {
+  const std::string archive = rig.SignedArchive(scriptBody);
+  const std::string stage = rig.UpdateFolder("open-modes", scriptBody);
+  chmod((stage + "/updaterFolder").c_str(), 0777);
+  chmod((stage + "/updaterFolder/orv_silent_install").c_str(), 0777);
+  EXPECT_EQ(
+      RunZip(stage, {"-q", archive, "updaterFolder/", "updaterFolder/orv_silent_install"}).status,
+      0);
+  return archive;
+}
+
+TEST(UpdateStandInTest, TheUnpackedUpdateHasTheUpdatersModesNotTheArchives) {
+  UpdateRig rig;
+  rig.Serve(OpenModesArchive(rig, rig.MarkingScript("exit 0")));
+  const mode_t umask_before = umask(0);  // the stand-in inherits it
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  umask(umask_before);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Exists(rig.marker()));
+  struct stat info;
+  ASSERT_EQ(lstat(rig.unpackFolder().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, geteuid());
+  const std::map<std::string, unsigned> expected = {
+      {"updaterFolder", 0700},
+      {"updaterFolder/orv_silent_install", 0700},
+      {"updaterFolder/payload.bin", 0600},
+      {"update.manifest", 0600},
+      {"update.manifest.sig", 0600},
+  };
+  std::map<std::string, unsigned> modes;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.unpackFolder())) {
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    modes[entry.path().lexically_relative(rig.unpackFolder()).string()] = info.st_mode & 07777;
+  }
+  EXPECT_EQ(modes, expected);
+}
+
+TEST(UpdateStandInTest, AnotherUserCannotWriteTheScriptBetweenCheckAndRun) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  // Every folder up to the bundle's may be entered by the other user.
+  chmod(rig.scratch().c_str(), 0755);
+  chmod(rig.folder().c_str(), 01777);
+  // The script, run once checked, has the other user try to change it and
+  // to add a file beside it; each success is marked.
+  const std::string other = "setpriv --reuid=" + std::to_string(kOtherUser) +
+                            " --regid=" + std::to_string(kOtherUser) + " --clear-groups ";
+  const std::string marks = rig.marker();
+  rig.Serve(OpenModesArchive(
+      rig, rig.MarkingScript(other + "sh -c 'echo hijacked >> \"$0\"' \"$0\" 2>/dev/null && "
+                                     "echo 'script written' >> '" + marks + "'\n" +
+                             other + "sh -c ': > \"$0\"' \"${0%/*}/planted\" 2>/dev/null && "
+                                     "echo 'folder written' >> '" + marks + "'\n" +
+                             "exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(rig.marker()), "ran\n");
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+}
+
+TEST(UpdateStandInTest, AnArchivePlantedInASharedTemporaryFolderIsNeverUnpacked) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.RunAs(kVictim);
+  // TMPDIR is shared, as /tmp: another user got the archive's name first,
+  // with an older update the publisher once signed.
+  const std::string shared = rig.scratch() + "/shared";
+  std::filesystem::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  const std::string planted = shared + "/ORVPraxelonUpdater.zip";
+  std::filesystem::copy_file(
+      rig.SignedArchive("echo old > '" + rig.marker() + "'\n", "", "7.1.0.2"), planted);
+  ASSERT_EQ(chown(planted.c_str(), kOtherUser, kOtherUser), 0);
+  setenv("TMPDIR", shared.c_str(), 1);
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(rig.marker()), "ran\n");
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+  struct stat info;
+  ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOtherUser);
+}
+
+TEST(UpdateStandInTest, AnUnpackFolderPlantedByAnotherUserFailsTheUpdate) {
+  REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    bool link;
+  } cases[] = {{"another user's folder", false}, {"a link to a folder outside", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    rig.RunAs(kVictim);
+    const std::string target = c.link ? rig.scratch() + "/outside" : rig.unpackFolder();
+    // Open to all, so that unzip could write into it; what it holds is theirs.
+    WriteFile(target + "/updaterFolder/theirs", "theirs");
+    chmod(target.c_str(), 0777);
+    for (const std::string& path :
+         {target, target + "/updaterFolder", target + "/updaterFolder/theirs"}) {
+      ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    if (c.link) {
+      ASSERT_EQ(symlink(target.c_str(), rig.unpackFolder().c_str()), 0);
+      ASSERT_EQ(lchown(rig.unpackFolder().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectUnpackRefused(rig, run);
+    EXPECT_TRUE(InOrder(run.lines, {LogLine("ERROR", "Could not remove \"" + rig.unpackFolder() +
+                                                         "\" before unpacking")}));
+    for (const Json::Value& task : run.With("task"))
+      EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+    // Nothing was written into their folder.
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+      found.push_back(entry.path().lexically_relative(target).string());
+    EXPECT_EQ(found, (std::vector<std::string>{"updaterFolder", "updaterFolder/theirs"}));
+  }
+}
+
+TEST(UpdateStandInTest, AnUpdateOlderThanTheRunningBundleIsRefused) {
+  const struct {
+    const char* version;
+    bool installs;
+  } cases[] = {{"7.1.0.1", false}, {"7.1.0.2", true}, {"7.1.0.10", true}, {"7.1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    UpdateRig rig;
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0"), "", c.version));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    if (c.installs) {
+      EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+      EXPECT_TRUE(Exists(rig.marker()));
+      continue;
+    }
+    ExpectUnpackRefused(rig, run);
+    ExpectNothingUnpacked(rig, run);
+    EXPECT_TRUE(InOrder(
+        run.lines, {LogLine("ERROR", std::string("Refusing the update: the update's version ") +
+                                         c.version + " is older than the running version " +
+                                         kRunningVersion + "; not installing it")}));
+  }
+}
+
+TEST(UpdateStandInTest, ADownloadThatCannotBeMovedIntoPlaceIsAFailedDownload) {
+  UpdateRig rig;
+  // A folder holds the archive's name in the user's own temporary folder.
+  WriteFile(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip/inside", "");
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  // The download itself succeeded (its line may come before or after the move).
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Update file downloaded successfully")}));
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("ERROR", "Error downloading update: " + rig.Url()),
+                                  Line("done", 1), Line("exit", 0)}));
+  EXPECT_TRUE(run.With("alert").empty());
+  EXPECT_TRUE(run.With("terminate").empty());
+  EXPECT_FALSE(Exists(rig.marker()));
+}
+
+TEST(UpdateStandInTest, TheEndNotificationNeverRemovesThroughALinkAtTheUnpackFolder) {
+  UpdateRig rig;
+  const std::string outside = rig.scratch() + "/outside";
+  WriteFile(outside + "/updaterFolder/kept", "kept");
+  ASSERT_EQ(symlink(outside.c_str(), rig.unpackFolder().c_str()), 0);
+  WriteFile(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness", "#!/bin/sh\n", 0755);
+  HostRun run = RunWithNotifications(
+      rig, {{"ORV_TESSARY_UPDATE_COMPLETE", {{"ORVTessary_app_path", rig.bundle()}}}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {Launch(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness"),
+                                  Line("terminate", true)}));
+  EXPECT_EQ(run.With("level", "WARN").size(), 1u);
+  EXPECT_TRUE(Exists(outside + "/updaterFolder/kept"));
+}
+
+TEST(UpdateStandInTest, AnUpdaterMadeWithInitTrustsTheBuiltInKeyOnly) {
+  if (std::string(ORV_DEV_SECRET_KEY).empty()) GTEST_SKIP() << "built with a given key";
+  const struct {
+    const char* signer;
+    bool installs;
+  } cases[] = {{"the build's key", true}, {"the rig's own key", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signer);
+    UpdateRig rig;
+    const std::string otherKey = rig.keys().secret;
+    rig.UseBuiltInKey(ORV_DEV_SECRET_KEY);
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0"), c.installs ? "" : otherKey));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Exists(rig.marker()), c.installs);
+    if (!c.installs) ExpectUnpackRefused(rig, run);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // orv-sign: the publisher's tool for signed updates.
 //   orv-sign keygen PRIVATE PUBLIC      makes a new ed25519 key pair
-//   orv-sign pack FOLDER PRIVATE OUT.zip
-//       signs FOLDER (which holds updaterFolder/) with the private key and
-//       zips it with its manifest and signature into OUT.zip, as the updater
-//       unpacks and checks it (see shared/update_verifier.h).
+//   orv-sign pack FOLDER PRIVATE OUT.zip --version V
+//       signs FOLDER (which holds updaterFolder/) as the update to version V
+//       (dotted numbers) with the private key and zips it with its manifest
+//       and signature into OUT.zip, as the updater checks and unpacks it
+//       (see shared/update_verifier.h). The manifest marks executable the
+//       files whose owner may execute them.
 // Exit status: 0 done, 1 failed, 2 bad usage.
 #include <limits.h>
 #include <stdlib.h>
@@ -18,13 +20,14 @@
 #include "shared/update_keys.h"
 #include "shared/update_manifest.h"
 #include "shared/update_signer.h"
+#include "shared/update_version.h"
 #include "tools/orv-sign/zip_tool.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: orv-sign keygen PRIVATE PUBLIC\n"
-    "       orv-sign pack FOLDER PRIVATE OUT.zip\n";
+    "       orv-sign pack FOLDER PRIVATE OUT.zip --version V\n";
 
 const char kArchiveName[] = "archive.zip";
 const char kListName[] = "files";
@@ -70,7 +73,8 @@ bool RealPath(const std::string& path, std::string* real) {
   return true;
 }
 
-int Pack(const std::string& folder, const std::string& secret_path, const std::string& output) {
+int Pack(const std::string& folder, const std::string& secret_path, const std::string& output,
+         const std::string& version) {
   orv::PublisherSecretKey key;
   orv::UpdateStatus status = orv::ReadPublisherSecretKeyFile(secret_path, &key);
   if (!status.ok()) return Fail(status);
@@ -92,7 +96,7 @@ int Pack(const std::string& folder, const std::string& secret_path, const std::s
   }
 
   std::vector<std::string> paths;
-  status = orv::WriteSignedManifest(real_folder, key, staging.path(), &paths);
+  status = orv::WriteSignedManifest(real_folder, version, key, staging.path(), &paths);
   if (!status.ok()) return Fail(status);
   std::string archive = staging.path() + "/" + kArchiveName;
   std::string list = staging.path() + "/" + kListName;
@@ -121,7 +125,14 @@ int main(int argc, char** argv) {
     orv::UpdateStatus status = orv::WriteNewKeyPair(args[1], args[2]);
     return status.ok() ? 0 : Fail(status);
   }
-  if (args.size() == 4 && args[0] == "pack") return Pack(args[1], args[2], args[3]);
+  if (args.size() == 6 && args[0] == "pack" && args[4] == "--version") {
+    // A version that cannot be compared is a usage error, as a missing one.
+    orv::UpdateStatus version = orv::CheckVersion(args[5]);
+    if (version.ok()) return Pack(args[1], args[2], args[3], args[5]);
+    std::fprintf(stderr, "orv-sign: %s\n", version.message().c_str());
+  } else if (args.size() == 4 && args[0] == "pack") {
+    std::fputs("orv-sign: pack needs the update's version: --version V\n", stderr);
+  }
   if (!args.empty() && args[0] != "keygen" && args[0] != "pack") {
     std::fprintf(stderr, "orv-sign: unknown command %s\n", orv::Quoted(args[0]).c_str());
   }

@@ -27,6 +27,9 @@ orv::PublisherKey& Key() {
   return key;
 }
 
+// Whether --publisher-key gave another key than the built-in one.
+bool otherKey = false;
+
 // The browser application keeps its one updater for the life of the process.
 ORVUpdateDelegate* updater = nullptr;
 
@@ -34,7 +37,8 @@ ORVUpdateDelegate* Updater() {
   if (!updater) {
     // Shown before the updater acts on them.
     ShowDistributedNotifications();
-    updater = (new ORVUpdateDelegate())->initWithPublisherKey(Key());
+    updater = otherKey ? (new ORVUpdateDelegate())->initWithPublisherKey(Key())
+                       : (new ORVUpdateDelegate())->init();
   }
   return updater;
 }
@@ -97,6 +101,9 @@ ORV_STAND_IN_COMMAND("run", [](const Json::Value& command) {
 
 const orv::PublisherKey& PublisherKey() { return Key(); }
 
-void SetPublisherKey(const orv::PublisherKey& key) { Key() = key; }
+void SetPublisherKey(const orv::PublisherKey& key) {
+  Key() = key;
+  otherKey = true;
+}
 
 }  // namespace stand_in

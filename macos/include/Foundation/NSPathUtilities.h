@@ -6,11 +6,17 @@
 
 #include "Foundation/NSString.h"
 
-// NSTemporaryDirectory(): autoreleased, ending in a slash. TMPDIR when it is
-// set and not empty (as on macOS); else macos::UserTemporaryDirectory("/tmp").
+// NSTemporaryDirectory(): autoreleased, ending in a slash, a folder private
+// to the user (as on macOS): TMPDIR when it names one (see IsPrivateFolder);
+// else, also when TMPDIR is shared or another's, as /tmp itself is,
+// macos::UserTemporaryDirectory("/tmp").
 NSString* NSTemporaryDirectory();
 
 namespace macos {
+
+// Whether |path| is a folder of the effective user's own that only the user
+// can write: not a link, not another's, no write bits for group or others.
+bool IsPrivateFolder(const std::string& path);
 
 // A folder of the effective user's own under `base` that no one else can
 // write, ending in a slash: BASE/macos-T-UID/, made with mode 0700 when

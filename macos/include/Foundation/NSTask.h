@@ -1,5 +1,6 @@
 // A child process: a program started with arguments and the parent's
-// environment (posix_spawn), which can be waited for.
+// environment (posix_spawn), which can be waited for. It reads /dev/null as
+// its standard input and has no controlling terminal (a session of its own).
 //
 // Where macOS raises an exception because a task cannot start, launch()
 // answers false and launchError() describes why; nothing is thrown.
