@@ -28,12 +28,11 @@ NSString* PathIn(NSString* base, const char* relative) {
 }
 
 void RunAlert(NSString* message, NSString* informative, NSString* button) {
-  NSAlert* alert = new NSAlert();
+  macos::scoped_nsobject<NSAlert> alert(new NSAlert());
   alert->setMessageText(message);
   alert->addButtonWithTitle(button);
   alert->setInformativeText(informative);
   alert->runModal();
-  alert->release();
 }
 
 }  // namespace orv_update
@@ -57,8 +56,6 @@ void ORVUpdateDelegate::dealloc() {
   // the delegate.
   NSDistributedNotificationCenter::defaultCenter()->removeObserver(this);
   orv_update::ForgetUpdateTarget(this);
-  NSRelease(downloadURL);
-  NSRelease(downloadPath);
   NSObject::dealloc();
 }
 

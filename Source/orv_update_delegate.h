@@ -41,6 +41,7 @@
 #include <atomic>
 
 #include "AppKit/AppKit.h"
+#include "macos/scoped_nsobject.h"
 #include "shared/update_keys.h"
 
 class ORVUpdateDelegate : public NSObject {
@@ -112,8 +113,8 @@ class ORVUpdateDelegate : public NSObject {
   // this update's making, on any failure.
   bool unpackUpdate(NSString* archivePath, NSString* unpackFolder);
 
-  NSString* downloadURL = nullptr;   // the current update's URL
-  NSString* downloadPath = nullptr;  // the current update's download file
+  macos::scoped_nsobject<NSString> downloadURL;   // the current update's URL
+  macos::scoped_nsobject<NSString> downloadPath;  // the current update's download file
   BOOL updateComplete = NO;          // set when the unpack or the script fails
   BOOL updateSuccess = NO;           // cleared when the unpack or the script fails
   orv::PublisherKey publisherKey;

@@ -110,10 +110,8 @@ void ORVUpdateDelegate::updateDownloadUI() {
 void ORVUpdateDelegate::local_download(NSString* url) {
   NSAutoreleasePool pool;
   const std::string address = url ? url->string() : std::string();
-  NSRelease(downloadURL);
-  downloadURL = new NSString(address);
-  NSRelease(downloadPath);
-  downloadPath = nullptr;
+  downloadURL.reset(new NSString(address));
+  downloadPath.reset();
   // Made exclusively: no file or link that already has the name is used.
   char name[sizeof(kDownloadTemplate)];
   std::memcpy(name, kDownloadTemplate, sizeof(kDownloadTemplate));
@@ -123,7 +121,7 @@ void ORVUpdateDelegate::local_download(NSString* url) {
     LOG4CXX_ERROR(logger, "Could not make a download file: " << std::strerror(errno));
   } else {
     close(fd);
-    downloadPath = new NSString(name);
+    downloadPath.reset(new NSString(name));
     FileDownloader downloader(address, name);
     downloader.SetCurlOptCallback(attachCurlOptions);
     downloaded = downloader.Download();
@@ -153,7 +151,7 @@ void ORVUpdateDelegate::downloadDidFinish(NSObject*) {
                        ? NSError::errorWithPOSIXCode(ENOENT, "the user's temporary folder")
                        : nullptr;
   if (error || !NSFileManager::defaultManager()->replaceItemAtURL(
-                   NSURL::fileURLWithPath(archive), NSURL::fileURLWithPath(downloadPath),
+                   NSURL::fileURLWithPath(archive), NSURL::fileURLWithPath(downloadPath.get()),
                    nullptr, 0, nullptr, &error)) {
     LOG4CXX_ERROR(logger, "Could not move the update to "
                               << archive->string() << ": "

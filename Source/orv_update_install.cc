@@ -40,7 +40,7 @@ struct ToolRun {
 // Runs |path| with |arguments| and the inherited environment, and waits.
 ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments) {
   NSAutoreleasePool pool;
-  NSTask* task = new NSTask();
+  macos::scoped_nsobject<NSTask> task(new NSTask());
   task->setLaunchPath(path);
   task->setArguments(NSArray::arrayWithStrings(arguments));
   ToolRun run;
@@ -52,7 +52,6 @@ ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments) {
   } else {
     orv_update::SystemLog("%@", task->launchError());
   }
-  task->release();
   return run;
 }
 
