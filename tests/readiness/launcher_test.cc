@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +127,38 @@ class Launcher {
   int status_ = -1;
 };
 
+// Counts the openings of a file, so that a test sees the launcher's polls
+// go by (each reads the Info.plist of every running application) instead of
+// sleeping for a time it hopes is long enough.
+class OpenCounter {
+ public:
+  explicit OpenCounter(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    EXPECT_GE(inotify_add_watch(fd_, path.c_str(), IN_OPEN), 0) << path;
+  }
+  ~OpenCounter() { close(fd_); }
+  // The openings since the counter was made.
+  size_t Count() {
+    alignas(inotify_event) char events[4096];
+    ssize_t got;
+    while ((got = read(fd_, events, sizeof events)) > 0) {
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->mask & IN_OPEN) ++count_;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return count_;
+  }
+
+ private:
+  const int fd_;
+  size_t count_ = 0;
+};
+
+std::string InfoPlist(const FakeApplication& application) {
+  return application.bundle() + "/Contents/Info.plist";
+}
+
 Json::Value Parse(const std::string& text) {
   Json::Value value;
   Json::Reader().parse(text, value);
@@ -154,7 +187,8 @@ TEST(ReadinessLauncherTest, ARunningInstallerIsActivatedOnceAndWaitedFor) {
   ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
       << launcher.Err();
   // Several polls go by while the Installer runs.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+  OpenCounter polls(InfoPlist(installer));
+  ASSERT_TRUE(Launcher::Eventually([&] { return polls.Count() >= 2; }));
   EXPECT_TRUE(launcher.Running());
   EXPECT_EQ(launcher.Out(), "");
   installer.Quit();
@@ -185,7 +219,7 @@ TEST(ReadinessLauncherTest, InfoPlistsThatCannotBeReadNeitherHoldTheLauncherNorC
   FakeApplication ampersands(dir.path(), "Ampersands", "com.orv.ampersands");
   FakeApplication oversized(dir.path(), "Oversized", kInstaller);
   const auto info = [](const FakeApplication& application) {
-    const std::string path = application.bundle() + "/Contents/Info.plist";
+    const std::string path = InfoPlist(application);
     unlink(path.c_str());
     return path;
   };
@@ -215,8 +249,9 @@ TEST(ReadinessLauncherTest, OfSeveralInstallersOnlyTheFirstIsActivated) {
   const pid_t first_pid = first.pid();
   Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
   ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }));
+  OpenCounter polls(InfoPlist(second));
   first.Quit();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_TRUE(Launcher::Eventually([&] { return polls.Count() >= 2; }));
   EXPECT_TRUE(launcher.Running()) << "the second Installer still runs";
   second.Quit();
   EXPECT_EQ(launcher.Finish(), 0);
