@@ -1,0 +1,145 @@
+#include "tests/e2e/install_layout.h"
+
+#include <pwd.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace fs = boost::filesystem;
+
+namespace orv_test {
+namespace {
+
+void CopyExecutable(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to, fs::copy_option::overwrite_if_exists);
+  chmod(to.c_str(), 0755);
+}
+
+// Every folder on the way from |top| down to |path| gets |mode|.
+void MakeFolders(const std::string& top, const std::string& path, mode_t mode) {
+  fs::create_directories(path);
+  for (fs::path p = path; p.string().size() >= top.size(); p = p.parent_path())
+    chmod(p.c_str(), mode);
+}
+
+}  // namespace
+
+// The helper finds V8 through its build's run path, which may lie in a
+// folder that only root can enter (a checkout under a private temporary
+// folder); an unprivileged run gets a copy inside the installation.
+std::string InstallLayout::ReachableV8LibraryFolder() const {
+  const fs::path library(ORV_V8_LIBRARY);
+  const std::string folder = root_ + "/lib";
+  const fs::path copy = fs::path(folder) / library.filename();
+  if (!fs::exists(copy)) {
+    // Made alone: the test may have set the installation's own bits.
+    boost::system::error_code error;
+    fs::create_directory(folder, error);
+    chmod(folder.c_str(), 0755);
+    fs::create_hard_link(library, copy, error);
+    if (error) fs::copy_file(library, copy, error);
+    chmod(copy.c_str(), 0644);
+  }
+  return folder;
+}
+
+InstallLayout::InstallLayout() {
+  char pattern[] = "/tmp/orv-install-XXXXXX";
+  root_ = mkdtemp(pattern);
+  chmod(root_.c_str(), 0755);
+  bundle_ = root_ + "/ORVTessary.app";
+  saved_ = root_ + "/auditsummary";
+  const std::string helper_bundle =
+      bundle_ + "/Contents/Frameworks/ORVTessary Helper.app/Contents";
+  MakeFolders(root_, helper_bundle + "/MacOS", 0755);
+  helper_ = helper_bundle + "/MacOS/ORVTessary Helper";
+  CopyExecutable(HelperPath(), helper_);
+  const fs::path plist = fs::path(HelperPath()).parent_path().parent_path() / "Info.plist";
+  if (fs::exists(plist)) fs::copy_file(plist, helper_bundle + "/Info.plist");
+  // The host too, so that an unprivileged user can reach it.
+  MakeFolders(root_, root_ + "/host", 0755);
+  host_ = root_ + "/host/orv-host";
+  CopyExecutable(HostPath(), host_);
+}
+
+InstallLayout::~InstallLayout() {
+  boost::system::error_code error;
+  for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end;
+       it.increment(error)) {
+    if (fs::is_directory(it->symlink_status())) chmod(it->path().c_str(), 0755);
+  }
+  chmod(root_.c_str(), 0755);
+  fs::remove_all(root_, error);
+}
+
+HostRun InstallLayout::Run(const std::string& scenario) const {
+  HostOptions options;
+  options.args = {"--helper", helper_};
+  return RunHost(scenario, options);
+}
+
+bool InstallLayout::CanRunUnprivileged(std::string* why_not) const {
+  if (geteuid() != 0) return true;
+  if (!getpwnam("nobody")) {
+    *why_not = "running as root, and there is no user nobody to drop to";
+    return false;
+  }
+  if (access("/usr/bin/setpriv", X_OK) != 0) {
+    *why_not = "running as root, where permission bits do not stop writes, "
+               "and setpriv is missing";
+    return false;
+  }
+  return true;
+}
+
+HostRun InstallLayout::RunUnprivileged(const std::string& scenario) const {
+  const std::string scenario_path = root_ + "/host/scenario.jsonl";
+  WriteFile(scenario_path, scenario);
+  chmod(scenario_path.c_str(), 0644);
+  std::string program = host_;
+  std::vector<std::string> args = {"--helper", helper_, scenario_path};
+  if (geteuid() == 0) {
+    const passwd* nobody = getpwnam("nobody");
+    args.insert(args.begin(),
+                {"--reuid=" + std::to_string(nobody->pw_uid),
+                 "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
+                 "--", "/usr/bin/env",
+                 "LD_LIBRARY_PATH=" + ReachableV8LibraryFolder(), host_});
+    program = "/usr/bin/setpriv";
+  }
+  std::string out, err;
+  const int status = RunProgram(program, args, &out, &err);
+  return ParseHostRun(status, out, err);
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int ModeOf(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0) return -1;
+  return info.st_mode & 07777;
+}
+
+std::vector<std::string> NamesIn(const std::string& path) {
+  std::vector<std::string> names;
+  boost::system::error_code error;
+  for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+    names.push_back(it->path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace orv_test

@@ -1,0 +1,293 @@
+// The readiness checks end to end, on the real folders of a temporary
+// installation, through the helper under orv-host.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/bridge_scenario.h"
+#include "tests/e2e/install_layout.h"
+
+namespace orv_test {
+namespace {
+
+const char kAddReadinessTests[] = "received = []; ORV_native.addReadinessTests('[]'); received";
+const char kGetSavedReadiness[] = "received = []; ORV_native.getSavedReadiness(); received";
+
+// The JSON text of the page's readiness list after the native test was
+// appended to an empty one.
+std::string FolderTestList(const InstallLayout& install, bool pass,
+                           const std::string& message) {
+  return R"([{"testName":"Folder Permissions","pass":)" +
+         std::string(pass ? "true" : "false") +
+         R"(,"className":"com.veltmarkgroup.tessary.appreadiness.test.FolderPermissionsReadinessTest",)"
+         R"("version":"1.0","required":1,"selected":0,"userInteraction":0,"client":1,)"
+         R"("installer":1,"studentLogin":1,"clientStartup":0,"text":{"description":)"
+         R"("Verifies R/W access to the following ORV TESSARY folders","detail":"Main Folder [)" +
+         install.bundle() + "] <br/>Saved Readiness Checks [" + install.saved() +
+         R"(] <br/>","message":")" + message + R"("},"id":1,"order":1}])";
+}
+
+Json::Value Event(const std::string& name, const std::string& payload) {
+  Json::Value event(Json::arrayValue);
+  event.append(name);
+  event.append(payload);
+  return event;
+}
+
+TEST(ReadinessHostTest, FolderTestCreatesTheSavedResultsFolderAndLeavesNoProbe) {
+  InstallLayout install;
+  HostRun run = install.Run(Scenario({
+      RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+      Eval(1, "main", "received = [];"
+                      " ORV_native.emit({event: 'addReadinessTests', payload: '[{}, {}, {}]'});"
+                      " ORV_native.emit({event: 'addReadinessTests', payload: '{}'});"
+                      " ORV_native.addReadinessTests('not json');"
+                      " var list = JSON.parse(received[0][1]);"
+                      " [list.length, list[3].testName, list[3].id, list[3].order,"
+                      "  received[1], received[2]]")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  Json::Value expected(Json::arrayValue);
+  expected.append(Event("addReadinessTests",
+                        FolderTestList(install, true, "You can write to the folder(s).")));
+  EXPECT_EQ(values[0], expected);
+  // Appended after the page's own tests; anything but an array comes back
+  // untouched.
+  EXPECT_EQ(values[1], ParseJson(R"([4, "Folder Permissions", 4, 4,
+      ["addReadinessTests", "{}"], ["addReadinessTests", "not json"]])"));
+
+  EXPECT_EQ(ModeOf(install.saved()), 0777);
+  EXPECT_EQ(NamesIn(install.saved()), std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(install.bundle()), std::vector<std::string>{"Contents"});
+}
+
+TEST(ReadinessHostTest, OnlyReadingSavedResultsResetsTheFolderBits) {
+  InstallLayout install;
+  mkdir(install.saved().c_str(), 0700);
+  chmod(install.saved().c_str(), 0750);
+  HostRun before = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
+  ASSERT_TRUE(RanCleanly(before)) << before.errors;
+  EXPECT_EQ(ModeOf(install.saved()), 0750);
+
+  HostRun after = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(after)) << after.errors;
+  EXPECT_EQ(ModeOf(install.saved()), 0777);
+  Json::Value expected(Json::arrayValue);
+  expected.append(Event("getSavedReadiness", "null\n"));  // no file taken
+  EXPECT_EQ(Evals(after), std::vector<Json::Value>{expected});
+}
+
+TEST(ReadinessHostTest, AFileWhereTheFolderShouldBeIsLeftAlone) {
+  InstallLayout install;
+  WriteFile(install.saved(), "keep");
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                                      Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, false,
+                           "Folder name does not exist: [" + install.saved() + "]"));
+  EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{}"));
+  EXPECT_EQ(ReadFile(install.saved()), "keep");
+}
+
+TEST(ReadinessHostTest, SavedResultsComeBackAsOneOldStyleText) {
+  InstallLayout install;
+  const std::string& saved = install.saved();
+  mkdir(saved.c_str(), 0700);
+  WriteFile(saved + "/a.json", R"({"x": 1, "list": [1, 2.5]})");
+  WriteFile(saved + "/B.JSON", R"([true, null, "s"])");
+  WriteFile(saved + "/c.txt", R"({"ignored": true})");
+  WriteFile(saved + "/d.json", "not json");
+  WriteFile(saved + "/empty.json", "");
+  WriteFile(saved + "/h.json.bak", "{}");
+  WriteFile(saved + "/.json", "5");
+  WriteFile(saved + "/g.Json", R"("text")");
+  WriteFile(saved + "/f.json",
+            "/* saved by the browser */ {\"n\": 0.1, // a tenth\n \"s\": \"caf\\u00e9 \xC3\xA9\"}");
+  WriteFile(saved + "/ctrl.json", R"("tab	\u0001")");
+  mkdir((saved + "/e.json").c_str(), 0755);
+  WriteFile(saved + "/e.json/z.json", "1");
+  symlink("a.json", (saved + "/link.json").c_str());
+
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  // Members in byte order of the names; jsoncpp 0.5's numbers and escapes;
+  // bytes from 0x80 up as they were.
+  EXPECT_EQ(values[0][0][1].asString(),
+            "{\".json\":5,\"B.JSON\":[true,null,\"s\"],\"a.json\":{\"list\":[1,2.50],\"x\":1},"
+            "\"ctrl.json\":\"tab\\t\\u0001\",\"f.json\":{\"n\":0.10,\"s\":\"caf\xC3\xA9 \xC3\xA9\"},"
+            "\"g.Json\":\"text\",\"link.json\":{\"list\":[1,2.50],\"x\":1}}\n");
+  EXPECT_EQ(ModeOf(saved), 0777);
+}
+
+TEST(ReadinessHostTest, AnApplicationEmitThatThrowsGetsTheFallbackText) {
+  InstallLayout install;
+  HostRun run = install.Run(Scenario({
+      RecordingBrowser(),
+      Eval(1, "main", "var original = ORV.eventBridge.receiver.emit;"
+                      " function failOnce() { received = []; var failed = false;"
+                      "   ORV.eventBridge.receiver.emit = function() {"
+                      "     if (!failed) { failed = true; throw new Error('busy'); }"
+                      "     original.apply(null, arguments); }; }"),
+      Eval(1, "main", "failOnce(); ORV_native.getSavedReadiness(); received"),
+      Eval(1, "main", "failOnce(); ORV_native.addReadinessTests('[]'); received")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[1], ParseJson(R"([["getSavedReadiness", "{}"]])"));
+  EXPECT_EQ(values[2], ParseJson(R"([["addReadinessTests", "[]"]])"));  // untouched
+}
+
+TEST(ReadinessHostTest, APlantedLinkUnderAProbeNameIsNotFollowed) {
+  InstallLayout install;
+  mkdir(install.saved().c_str(), 0777);
+  const std::string victim = install.root() + "/victim.txt";
+  WriteFile(victim, "precious data");
+  // Every name the probe can take in the next minute, in both folders.
+  const long now = static_cast<long>(time(nullptr));
+  for (long second = now - 1; second <= now + 60; ++second) {
+    for (int number = 0; number < 30; ++number) {
+      const std::string name = "/temp." + std::to_string(second) + std::to_string(number);
+      ASSERT_EQ(symlink(victim.c_str(), (install.bundle() + name).c_str()), 0);
+      ASSERT_EQ(symlink(victim.c_str(), (install.saved() + name).c_str()), 0);
+    }
+  }
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, false,
+                           "Unable to write to folder: [" + install.saved() + "]"));
+  EXPECT_EQ(ReadFile(victim), "precious data");
+  EXPECT_EQ(NamesIn(install.saved()).size(), 62u * 30u);
+}
+
+// An install whose saved results live on another disk, linked in.
+TEST(ReadinessHostTest, ALinkedSavedResultsFolderCountsAsTheFolderItPointsTo) {
+  InstallLayout install;
+  const std::string elsewhere = install.root() + "/other-disk";
+  mkdir(elsewhere.c_str(), 0700);
+  chmod(elsewhere.c_str(), 0700);
+  WriteFile(elsewhere + "/a.json", R"({"saved": 1})");
+  ASSERT_EQ(symlink(elsewhere.c_str(), install.saved().c_str()), 0);
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                                      Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, true, "You can write to the folder(s)."));
+  EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{\"a.json\":{\"saved\":1}}\n"));
+  EXPECT_EQ(ModeOf(elsewhere), 0700);
+  EXPECT_EQ(NamesIn(elsewhere), std::vector<std::string>{"a.json"});
+}
+
+// A leftover file under the probe's first name: another name is drawn.
+TEST(ReadinessHostTest, ATakenProbeNameGivesWayToANewOne) {
+  InstallLayout install;
+  mkdir(install.saved().c_str(), 0777);
+  // The renderer's rand is unseeded: its second number names the first
+  // probe of the saved-results folder (the bundle's takes the first).
+  std::srand(1);
+  std::rand();
+  const std::string number = std::to_string(std::rand() % 30);
+  std::vector<std::string> leftovers;
+  const long now = static_cast<long>(time(nullptr));
+  for (long second = now - 1; second <= now + 60; ++second) {
+    leftovers.push_back("temp." + std::to_string(second) + number);
+    WriteFile(install.saved() + "/" + leftovers.back(), "left over");
+  }
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0][0][1].asString(),
+            FolderTestList(install, true, "You can write to the folder(s)."));
+  std::sort(leftovers.begin(), leftovers.end());
+  EXPECT_EQ(NamesIn(install.saved()), leftovers);
+  EXPECT_EQ(ReadFile(install.saved() + "/" + leftovers[0]), "left over");
+}
+
+TEST(ReadinessHostTest, OnlyRegularFilesUpToTheBoundAreRead) {
+  InstallLayout install;
+  const std::string& saved = install.saved();
+  mkdir(saved.c_str(), 0777);
+  const off_t bound = 16 * 1024 * 1024;
+  WriteFile(saved + "/at_bound.json", "1");
+  ASSERT_EQ(truncate((saved + "/at_bound.json").c_str(), bound), 0);
+  WriteFile(saved + "/past_bound.json", "2");
+  ASSERT_EQ(truncate((saved + "/past_bound.json").c_str(), bound + 1), 0);
+  // Nobody writes into these: reading them would wait for ever.
+  ASSERT_EQ(mkfifo((saved + "/pipe.json").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("pipe.json", (saved + "/to_pipe.json").c_str()), 0);
+  HostRun run = install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kGetSavedReadiness)}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  EXPECT_EQ(values[0][0], Event("getSavedReadiness", "{\"at_bound.json\":1}\n"));
+}
+
+// Permission bits stop writes only for a user other than root.
+TEST(ReadinessHostTest, UnwritableFoldersFailTheTest) {
+  const struct {
+    const char* what;
+    mode_t root_mode, bundle_mode;
+    bool saved_exists;
+    bool bundle_fails;  // else the saved-results folder's message stands
+    const char* saved_text;
+  } cases[] = {
+      {"bundle unwritable", 0777, 0555, false, true, "null\n"},
+      {"saved folder cannot be made", 0555, 0777, false, false, "{}"},
+      {"both unwritable: the saved folder's message stands", 0555, 0555, false, false, "{}"},
+      {"saved folder unwritable", 0755, 0777, true, false, "null\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallLayout install;
+    std::string why_not;
+    if (!install.CanRunUnprivileged(&why_not)) GTEST_SKIP() << why_not;
+    if (c.saved_exists) {
+      mkdir(install.saved().c_str(), 0555);
+      chmod(install.saved().c_str(), 0555);
+    }
+    chmod(install.bundle().c_str(), c.bundle_mode);
+    chmod(install.root().c_str(), c.root_mode);
+    HostRun run = install.RunUnprivileged(Scenario(
+        {RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+         Eval(1, "main", kGetSavedReadiness)}));
+    ASSERT_TRUE(RanCleanly(run)) << run.errors;
+    const std::vector<Json::Value> values = Evals(run);
+    ASSERT_EQ(values.size(), 2u);
+
+    std::string message;
+    if (c.bundle_fails) {
+      message = "Unable to write to folder: [" + install.bundle() + "]";
+    } else if (c.saved_exists) {
+      message = "Unable to write to folder: [" + install.saved() + "]";
+    } else {
+      message = "Folder name does not exist: [" + install.saved() + "]";
+    }
+    EXPECT_EQ(values[0][0][1].asString(), FolderTestList(install, false, message));
+    EXPECT_EQ(values[1][0], Event("getSavedReadiness", c.saved_text));
+    if (c.bundle_fails) {
+      EXPECT_EQ(ModeOf(install.saved()), 0777);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv_test

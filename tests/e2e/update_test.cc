@@ -1,0 +1,720 @@
+// Whole updates through the browser's stand-in, as the browser application
+// runs them: real archives over HTTP on 127.0.0.1, the real rm and unzip,
+// real install scripts, the launcher Readiness starting the browser in
+// readiness mode, and notifications on a private message bus.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "tests/support/slow_http_server.h"
+#include "tests/e2e/update_rig.h"
+
+namespace orv_test {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string UpdateScenario(const std::string& url) {
+  Json::Value command(Json::objectValue);
+  command["do"] = "update";
+  command["url"] = url;
+  return ToJson(command) + "\n";
+}
+
+std::string Line(const std::string& key, const Json::Value& value) {
+  Json::Value line(Json::objectValue);
+  line[key] = value;
+  return ToJson(line);
+}
+
+std::string LogLine(const std::string& level, const std::string& text) {
+  Json::Value line(Json::objectValue);
+  line["log"] = text;
+  line["level"] = level;
+  line["logger"] = "com.orv.sb.ORVUpdateMac";
+  return ToJson(line);
+}
+
+std::string TaskLine(const std::string& path, const std::vector<std::string>& args, int status) {
+  Json::Value task(Json::objectValue);
+  task["path"] = path;
+  task["args"] = Json::Value(Json::arrayValue);
+  for (const std::string& arg : args) task["args"].append(arg);
+  task["status"] = status;
+  task["reason"] = 1;
+  return Line("task", task);
+}
+
+std::string AlertLine(const std::string& message, const std::string& informative,
+                      const std::string& button) {
+  Json::Value alert(Json::objectValue);
+  alert["message"] = message;
+  alert["informative"] = informative;
+  alert["buttons"] = Json::Value(Json::arrayValue);
+  alert["buttons"].append(button);
+  return Line("alert", alert);
+}
+
+std::string Launch(const std::string& path) {
+  Json::Value launch(Json::objectValue);
+  launch["path"] = path;
+  launch["args"] = Json::Value(Json::arrayValue);
+  return Line("launch", launch);
+}
+
+std::string InnerLauncher(const UpdateRig& rig) {
+  return rig.bundle() + "/Contents/Frameworks/Readiness.app/Contents/MacOS/Readiness";
+}
+
+const char kUnpackFailed[] = "Unzip failed, could not unpack the update.";
+
+// The road of every refused archive: the error alert, no script, no launcher.
+void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
+  // The alert's Quit ends the application; the unzip thread's last words
+  // come before the run ends.
+  EXPECT_TRUE(InOrder(
+      run.lines,
+      {AlertLine("Error", "Could not unpack the update", "Quit"), Line("terminate", true),
+       LogLine("DEBUG", std::string("Exit called for: ") + kUnpackFailed), Line("exit", 0)}));
+  EXPECT_FALSE(Exists(rig.marker()));
+  EXPECT_TRUE(run.With("launch").empty());
+  EXPECT_TRUE(run.With("started").empty());
+}
+
+// Refused before unzip ran: no .Updates, no archive left behind.
+void ExpectNothingUnpacked(const UpdateRig& rig, const HostRun& run) {
+  for (const Json::Value& task : run.With("task"))
+    EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+  EXPECT_FALSE(Exists(rig.unpackFolder()));
+  EXPECT_FALSE(Exists(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip"));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Sets the size that the local and central headers of the entry |name|
+// give its content to |size|, as a lying archive does.
+void LieAboutSize(const std::string& archive, const std::string& name, uint32_t size) {
+  std::string bytes = ReadAll(archive);
+  const char sizeBytes[4] = {static_cast<char>(size), static_cast<char>(size >> 8),
+                             static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
+  int patched = 0;
+  for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+    // The local header's name starts 30 bytes after its signature, the
+    // central one's 46; the size lies 22 and 24 bytes after them.
+    if (at >= 30 && bytes.compare(at - 30, 4, "PK\x03\x04") == 0) {
+      bytes.replace(at - 30 + 22, 4, sizeBytes, 4);
+      ++patched;
+    } else if (at >= 46 && bytes.compare(at - 46, 4, "PK\x01\x02") == 0) {
+      bytes.replace(at - 46 + 24, 4, sizeBytes, 4);
+      ++patched;
+    }
+  }
+  EXPECT_EQ(patched, 2) << name;
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLauncher) {
+  UpdateRig rig;
+  // An install script ending with status 1 has succeeded.
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 1")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+
+  const std::string archive = rig.temporaryFolder() + "/ORVPraxelonUpdater.zip";
+  const std::string script = rig.unpackFolder() + "/updaterFolder/orv_silent_install";
+  EXPECT_TRUE(InOrder(
+      run.lines, {
+                     Line("main_window", "exitFullScreenModeWithOptions:"),
+                     Line("presentation_options", 0),
+                     Line("window_level", 0),
+                     Line("progress_window", "makeKeyAndOrderFront:"),
+                     Line("result", 3),
+                     R"({"progress":{"amount":"100%","bar":1.0}})",
+                     Line("progress_window", "orderOut:"),
+                     Line("nslog", "Update has finished downloading. Showing dialog"),
+                     AlertLine("Downloading Update", "Download completed.", "Quit and Install"),
+                     Line("nslog", "Processing update"),
+                     Line("nslog", "Removing .Updates folder if it exists"),
+                     TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 0),
+                     Line("nslog", "Unzipping " + archive + " to " + rig.unpackFolder()),
+                     TaskLine("/usr/bin/unzip", {"-o", "-q", "-d", rig.unpackFolder(), archive}, 0),
+                     Line("nslog", "Task status = 1 (0)"),
+                     TaskLine(script, {}, 1),
+                     Line("nslog", "Task status = 1 (1)"),
+                     Launch(InnerLauncher(rig)),
+                     LogLine("DEBUG", "Exit called for: success, done."),
+                     Line("terminate", true),
+                     Line("exit", 0),
+                 }));
+  EXPECT_TRUE(run.With("level", "ERROR").empty());
+  // Progress climbs to the whole and never past it.
+  std::vector<Json::Value> progress = run.With("progress");
+  ASSERT_FALSE(progress.empty());
+  for (const Json::Value& line : progress) EXPECT_LE(line["progress"]["bar"].asDouble(), 1.0);
+  EXPECT_TRUE(run.With("alert").size() == 1);
+  EXPECT_TRUE(Exists(rig.marker()));
+  // Neither the download nor the archive is kept.
+  EXPECT_FALSE(Exists(archive));
+  // The launcher started the browser in readiness mode.
+  EXPECT_EQ(run.With("started"),
+            std::vector<Json::Value>{
+                ParseJson(R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})")});
+}
+
+TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScript) {
+  struct Case {
+    const char* name;
+    std::function<std::string(UpdateRig&)> make;  // answers the archive's path
+  };
+  const Case cases[] = {
+      {"tampered",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string folder = rig.scratch() + "/tampered";
+         EXPECT_EQ(Unzip(archive, folder).status, 0);
+         WriteFile(folder + "/updaterFolder/orv_silent_install",
+                   "#!/bin/sh\n" + rig.MarkingScript("exit 0") + "echo more\n", 0755);
+         const std::string out = rig.scratch() + "/tampered.zip";
+         EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "."}).status, 0);
+         return out;
+       }},
+      {"unsigned",
+       [](UpdateRig& rig) {
+         const std::string folder = rig.UpdateFolder("unsigned", rig.MarkingScript("exit 0"));
+         const std::string out = rig.scratch() + "/unsigned.zip";
+         EXPECT_EQ(RunZip(folder, {"-q", "-r", out, "updaterFolder"}).status, 0);
+         return out;
+       }},
+      {"wrongly signed",
+       [](UpdateRig& rig) {
+         KeyFiles other = MakeKeys(rig.scratch(), "other");
+         return rig.SignedArchive(rig.MarkingScript("exit 0"), other.secret);
+       }},
+      {"extra file",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         WriteFile(rig.scratch() + "/extra/updaterFolder/extra.txt", "more");
+         EXPECT_EQ(
+             RunZip(rig.scratch() + "/extra", {"-q", archive, "updaterFolder/extra.txt"}).status,
+             0);
+         return archive;
+       }},
+      {"../ entries",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         WriteFile(rig.scratch() + "/up/outside.txt", "escaped");
+         WriteFile(rig.scratch() + "/up/inner/.keep", "");
+         EXPECT_EQ(RunZip(rig.scratch() + "/up/inner", {"-q", archive, "../outside.txt"}).status,
+                   0);
+         return archive;
+       }},
+      {"a link, then a file through it (unzip refuses: status 2)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string links = rig.scratch() + "/links";
+         WriteFile(links + "/with-link/.keep", "");
+         EXPECT_EQ(symlink(rig.folder().c_str(), (links + "/with-link/escape").c_str()), 0);
+         EXPECT_EQ(RunZip(links + "/with-link", {"-q", "-y", archive, "escape"}).status, 0);
+         WriteFile(links + "/with-file/escape/outside.txt", "escaped");
+         EXPECT_EQ(RunZip(links + "/with-file", {"-q", archive, "escape/outside.txt"}).status, 0);
+         return archive;
+       }},
+      {"not an archive (unzip status 9)",
+       [](UpdateRig& rig) {
+         WriteFile(rig.scratch() + "/garbage.zip", "this is no zip file");
+         return rig.scratch() + "/garbage.zip";
+       }},
+      {"a listed file whose entry inflates far past its listed size (a zip bomb)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string stage = rig.scratch() + "/bomb";
+         WriteFile(stage + "/updaterFolder/payload.bin", "");
+         truncate((stage + "/updaterFolder/payload.bin").c_str(), 256 << 20);
+         EXPECT_EQ(RunZip(stage, {"-q", archive, "updaterFolder/payload.bin"}).status, 0);
+         LieAboutSize(archive, "updaterFolder/payload.bin", 1 << 20);
+         return archive;
+       }},
+      {"an encrypted entry (unzip would ask for its password)",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         const std::string stage = rig.UpdateFolder("encrypted", rig.MarkingScript("exit 0"));
+         EXPECT_EQ(
+             RunZip(stage, {"-q", "-P", "secret", archive, "updaterFolder/orv_silent_install"})
+                 .status,
+             0);
+         return archive;
+       }},
+      {"a folder entry on no listed path",
+       [](UpdateRig& rig) {
+         const std::string archive = rig.SignedArchive(rig.MarkingScript("exit 0"));
+         std::filesystem::create_directories(rig.scratch() + "/folder/updaterFolder/other");
+         EXPECT_EQ(
+             RunZip(rig.scratch() + "/folder", {"-q", archive, "updaterFolder/other/"}).status, 0);
+         return archive;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    rig.Serve(c.make(rig));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectUnpackRefused(rig, run);
+    bool refusedLine = false;
+    for (const Json::Value& line : run.With("log"))
+      refusedLine |= line["log"].asString().rfind("The update is not the publisher's: ", 0) == 0;
+    EXPECT_TRUE(refusedLine);
+    // Refused before unzip ran: nothing unpacked, nothing beside the bundle.
+    ExpectNothingUnpacked(rig, run);
+    EXPECT_FALSE(Exists(rig.folder() + "/outside.txt"));
+  }
+}
+
+TEST(UpdateStandInTest, TheScriptsFailureEndsTheUpdate) {
+  struct Case {
+    const char* exitLine;
+    bool succeeds;
+  } cases[] = {{"exit 0", true}, {"exit 2", false}, {"kill -KILL $$", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitLine);
+    UpdateRig rig;
+    rig.Serve(rig.SignedArchive(rig.MarkingScript(c.exitLine)));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(Exists(rig.marker()));
+    if (c.succeeds) {
+      EXPECT_TRUE(InOrder(run.lines, {Launch(InnerLauncher(rig)),
+                                      LogLine("DEBUG", "Exit called for: success, done."),
+                                      Line("terminate", true)}));
+    } else {
+      EXPECT_TRUE(InOrder(
+          run.lines,
+          {AlertLine("Error", "Could not complete the update", "Quit"), Line("terminate", true),
+           LogLine("DEBUG", "Exit called for: update script execution failed"), Line("exit", 0)}));
+      EXPECT_TRUE(run.With("launch").empty());
+    }
+  }
+}
+
+TEST(UpdateStandInTest, ALauncherPathWithoutAProgramIsLoggedAndTheApplicationStillEnds) {
+  UpdateRig rig(/*withLauncher=*/false);
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<Json::Value> launches = run.With("launch");
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0]["launch"]["path"], InnerLauncher(rig));
+  const std::string error = launches[0]["launch"]["error"].asString();
+  EXPECT_NE(error.find(InnerLauncher(rig)), std::string::npos) << error;
+  EXPECT_TRUE(
+      InOrder(run.lines, {Line("nslog", error), LogLine("DEBUG", "Exit called for: success, done."),
+                          Line("terminate", true), Line("exit", 0)}));
+}
+
+TEST(UpdateStandInTest, AFailedDownloadIsOnlyLoggedAndTheApplicationGoesOn) {
+  UpdateRig rig;
+  HostRun run = rig.Run(UpdateScenario(rig.MissingUrl()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(
+      InOrder(run.lines, {Line("progress_window", "makeKeyAndOrderFront:"), Line("result", 3),
+                          LogLine("ERROR", "Error downloading update: " + rig.MissingUrl()),
+                          Line("done", 1), Line("exit", 0)}));
+  EXPECT_TRUE(InOrder(
+      run.lines,
+      {R"({"log":"Got CURL Error on file download: HTTP response code said error","level":"ERROR","logger":"com.orv.sb.FileDownloader"})",
+       LogLine("ERROR", "Error downloading update: " + rig.MissingUrl())}));
+  EXPECT_TRUE(run.With("alert").empty());
+  EXPECT_TRUE(run.With("terminate").empty());
+  EXPECT_TRUE(run.With("progress_window", "orderOut:").empty());
+}
+
+// Downloads from servers that stall end by the time limits (shortened for
+// the test), take the failed-download road, and a later update installs.
+TEST(UpdateStandInTest, StalledDownloadsGiveUpAndALaterUpdateInstalls) {
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  SlowHttpServer silent(SlowHttpServer::kSilent), dripping(SlowHttpServer::kDripping);
+  const std::string silentUrl = silent.Url("/update.zip"), drippingUrl = dripping.Url("/update.zip");
+  HostRun run = rig.Run(R"({"do":"download_limits","connect_ms":2000,"low_speed_seconds":1})"
+                        "\n" +
+                        UpdateScenario(silentUrl) + UpdateScenario(drippingUrl) +
+                        UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  const std::string timeout =
+      R"({"log":"Got CURL Error on file download: Timeout was reached","level":"ERROR","logger":"com.orv.sb.FileDownloader"})";
+  EXPECT_TRUE(InOrder(run.lines, {timeout, LogLine("ERROR", "Error downloading update: " + silentUrl),
+                                  Line("done", 2), timeout,
+                                  LogLine("ERROR", "Error downloading update: " + drippingUrl),
+                                  Line("done", 3), Line("result", 3),
+                                  Launch(InnerLauncher(rig)),
+                                  LogLine("DEBUG", "Exit called for: success, done.")}));
+  EXPECT_EQ(silent.accepted(), 1);
+  EXPECT_EQ(dripping.accepted(), 1);
+  EXPECT_TRUE(run.With("level", "WARN").empty()) << "no update refused as already running";
+  EXPECT_TRUE(Exists(rig.marker()));
+}
+
+// With SIGCHLD ignored no tool's exit status can be learned: unzip's lost
+// status is a failure, so the script (which would fail) never runs and
+// nothing is reported installed.
+TEST(UpdateStandInTest, ToolsWhoseExitStatusIsLostFailTheUpdate) {
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 2")));
+  rig.IgnoreChildEnds();
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ExpectUnpackRefused(rig, run);
+  // The first tool, rm, already ends with status 255: what a task whose end
+  // was seen but not learned reports. Taken for a failure, it stops the
+  // update before anything is unpacked.
+  EXPECT_TRUE(InOrder(run.lines, {TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 255)}));
+}
+
+// Runs an updater that waits for notifications and posts |posts| once it
+// listens; the last one is expected to end the application.
+HostRun RunWithNotifications(
+    const UpdateRig& rig,
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& posts) {
+  return rig.Run("{\"do\":\"updater\"}\n{\"do\":\"run\",\"seconds\":30}\n",
+                 [&](const Json::Value& line) {
+                   if (line != ParseJson(R"({"done":1})")) return;
+                   for (const auto& post : posts)
+                     EXPECT_EQ(PostNotification(post.first, post.second), 0);
+                 });
+}
+
+TEST(UpdateStandInTest, OnlyTheEndNotificationsForThisVeryBundleAct) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> extra;
+    std::function<std::string(const UpdateRig&)> expected;  // the line that shows the action
+  };
+  const Case cases[] = {
+      {"ORV_TESSARY_UPDATE_COMPLETE",
+       {},
+       [](const UpdateRig& rig) {
+         return Launch(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness");
+       }},
+      {"ORV_TESSARY_UPDATE_FAILED",
+       {{"terminationReason", "disk 100% full %@"}},
+       [](const UpdateRig&) {
+         return AlertLine("Error", "Update failed because disk 100% full %@", "Quit");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    WriteFile(rig.unpackFolder() + "/updaterFolder/left.txt", "left");
+    // The launcher beside the bundle says that it ran.
+    WriteFile(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness",
+              "#!/bin/sh\necho '{\"beside_launcher\":true}'\n", 0755);
+    std::string offByOne = rig.bundle();
+    offByOne.back() = 'P';
+    std::map<std::string, std::string> thisBundle = c.extra, otherBundle = c.extra;
+    thisBundle["ORVTessary_app_path"] = rig.bundle();
+    otherBundle["ORVTessary_app_path"] = offByOne;
+    HostRun run = RunWithNotifications(
+        rig, {{c.name, otherBundle},
+              {"ORV_TESSARY_STARTING_UPDATE", {{"ORVTessary_app_path", rig.bundle()}}},
+              {c.name, thisBundle}});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::vector<Json::Value> notifications = run.With("notification");
+    ASSERT_EQ(notifications.size(), 3u);
+    // The first two change nothing: the third is the one that acts.
+    EXPECT_TRUE(InOrder(run.lines, {ToJson(notifications[2]), c.expected(rig),
+                                    Line("terminate", true), Line("exit", 0)}));
+    for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
+      if (run.lines[i] == notifications[2]) break;
+      EXPECT_FALSE(run.lines[i].isMember("launch") || run.lines[i].isMember("alert"))
+          << ToJson(run.lines[i]);
+    }
+    EXPECT_FALSE(Exists(rig.unpackFolder() + "/updaterFolder"));
+    EXPECT_EQ(run.With("beside_launcher").size(),
+              c.name == std::string("ORV_TESSARY_UPDATE_COMPLETE") ? 1u : 0u);
+  }
+}
+
+TEST(UpdateStandInTest, DownloadsGoThroughTheProxyThatTheConfigurationNames) {
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive("exit 0\n"));
+  const std::string file = rig.scratch() + "/fetched.zip";
+  auto download = [&] {
+    Json::Value command(Json::objectValue);
+    command["do"] = "download";
+    command["url"] = rig.Url();
+    command["path"] = file;
+    return ToJson(command) + "\n";
+  };
+  // Nothing listens at port 1, so the download fails only when it goes there.
+  HostRun run =
+      rig.Run(download() +
+              R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://127.0.0.1:1\"}}"})" +
+              "\n" + download());
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {Line("result", true), Line("done", 1), Line("result", true),
+                                  Line("done", 2), Line("result", false), Line("done", 3)}));
+  std::vector<Json::Value> errors = run.With("level", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0]["log"].asString().rfind("Got CURL Error on file download: ", 0), 0u);
+}
+
+TEST(UpdateStandInTest, PasswordsOfUrlsAreHiddenInTheLog) {
+  UpdateRig rig;
+  std::string url = rig.MissingUrl();
+  url.insert(url.find("//") + 2, "updater:update-pw@");
+  // The proxy refuses the connection: the download fails as at a server.
+  HostRun run = rig.Run(
+      R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://proxy-user:proxy-pw@127.0.0.1:1\"}}"})"
+      "\n" + UpdateScenario(url));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::string shown = url;
+  shown.replace(shown.find("update-pw"), 9, "***");
+  EXPECT_EQ(run.With("level", "ERROR").back(),
+            ParseJson(LogLine("ERROR", "Error downloading update: " + shown)));
+  // The configuration's lines go to CEF's log, on stderr here.
+  const std::string proxy = "http://proxy-user:***@127.0.0.1:1";
+  EXPECT_NE(run.errors.find("Setting config httpsProxy to " + proxy + "\n"), std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find(R"(Applying configuration: {"config":{"httpsProxy":")" + proxy),
+            std::string::npos);
+  for (const Json::Value& line : run.lines) EXPECT_EQ(ToJson(line).find("-pw"), std::string::npos);
+  EXPECT_EQ(run.errors.find("-pw"), std::string::npos);
+}
+
+TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
+  UpdateRig rig;
+  WriteFile(rig.scratch() + "/bad.pub", "not a key\n");
+  std::string out, err;
+  EXPECT_EQ(
+      RunProgram(StandInPath(), {"--publisher-key", rig.scratch() + "/bad.pub", "-"}, &out, &err),
+      2);
+  EXPECT_EQ(out, "");
+  EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
+}
+
+
+// Users the tests play with setpriv where they run as root: the one whose
+// update runs, and another local user.
+constexpr uid_t kVictim = 65533;
+constexpr uid_t kOtherUser = 65534;
+
+// Skips the test where another user cannot be played.
+#define REQUIRE_ROOT()                                                                 \
+  if (geteuid() != 0)                                                                  \
+  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " \
+               << geteuid()
+
+// An archive signed with the rig's key whose install script and folder
+// entry are re-zipped with mode 0777 (the signature still holds: it covers
+// content, not modes).
+std::string OpenModesArchive(UpdateRig& rig, const std::string& scriptBody) {
+  const std::string archive = rig.SignedArchive(scriptBody);
+  const std::string stage = rig.UpdateFolder("open-modes", scriptBody);
+  chmod((stage + "/updaterFolder").c_str(), 0777);
+  chmod((stage + "/updaterFolder/orv_silent_install").c_str(), 0777);
+  EXPECT_EQ(
+      RunZip(stage, {"-q", archive, "updaterFolder/", "updaterFolder/orv_silent_install"}).status,
+      0);
+  return archive;
+}
+
+TEST(UpdateStandInTest, TheUnpackedUpdateHasTheUpdatersModesNotTheArchives) {
+  UpdateRig rig;
+  rig.Serve(OpenModesArchive(rig, rig.MarkingScript("exit 0")));
+  const mode_t umask_before = umask(0);  // the stand-in inherits it
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  umask(umask_before);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(Exists(rig.marker()));
+  struct stat info;
+  ASSERT_EQ(lstat(rig.unpackFolder().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
+  EXPECT_EQ(info.st_uid, geteuid());
+  const std::map<std::string, unsigned> expected = {
+      {"updaterFolder", 0700},
+      {"updaterFolder/orv_silent_install", 0700},
+      {"updaterFolder/payload.bin", 0600},
+      {"update.manifest", 0600},
+      {"update.manifest.sig", 0600},
+  };
+  std::map<std::string, unsigned> modes;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(rig.unpackFolder())) {
+    ASSERT_EQ(lstat(entry.path().c_str(), &info), 0);
+    modes[entry.path().lexically_relative(rig.unpackFolder()).string()] = info.st_mode & 07777;
+  }
+  EXPECT_EQ(modes, expected);
+}
+
+TEST(UpdateStandInTest, AnotherUserCannotWriteTheScriptBetweenCheckAndRun) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  // Every folder up to the bundle's may be entered by the other user.
+  chmod(rig.scratch().c_str(), 0755);
+  chmod(rig.folder().c_str(), 01777);
+  // The script, run once checked, has the other user try to change it and
+  // to add a file beside it; each success is marked.
+  const std::string other = "setpriv --reuid=" + std::to_string(kOtherUser) +
+                            " --regid=" + std::to_string(kOtherUser) + " --clear-groups ";
+  const std::string marks = rig.marker();
+  rig.Serve(OpenModesArchive(
+      rig, rig.MarkingScript(other + "sh -c 'echo hijacked >> \"$0\"' \"$0\" 2>/dev/null && "
+                                     "echo 'script written' >> '" + marks + "'\n" +
+                             other + "sh -c ': > \"$0\"' \"${0%/*}/planted\" 2>/dev/null && "
+                                     "echo 'folder written' >> '" + marks + "'\n" +
+                             "exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(rig.marker()), "ran\n");
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+}
+
+TEST(UpdateStandInTest, AnArchivePlantedInASharedTemporaryFolderIsNeverUnpacked) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.RunAs(kVictim);
+  // TMPDIR is shared, as /tmp: another user got the archive's name first,
+  // with an older update the publisher once signed.
+  const std::string shared = rig.scratch() + "/shared";
+  std::filesystem::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  const std::string planted = shared + "/ORVPraxelonUpdater.zip";
+  std::filesystem::copy_file(
+      rig.SignedArchive("echo old > '" + rig.marker() + "'\n", "", "7.1.0.2"), planted);
+  ASSERT_EQ(chown(planted.c_str(), kOtherUser, kOtherUser), 0);
+  setenv("TMPDIR", shared.c_str(), 1);
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(ReadAll(rig.marker()), "ran\n");
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+  struct stat info;
+  ASSERT_EQ(lstat(planted.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOtherUser);
+}
+
+TEST(UpdateStandInTest, AnUnpackFolderPlantedByAnotherUserFailsTheUpdate) {
+  REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    bool link;
+  } cases[] = {{"another user's folder", false}, {"a link to a folder outside", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    rig.RunAs(kVictim);
+    const std::string target = c.link ? rig.scratch() + "/outside" : rig.unpackFolder();
+    // Open to all, so that unzip could write into it; what it holds is theirs.
+    WriteFile(target + "/updaterFolder/theirs", "theirs");
+    chmod(target.c_str(), 0777);
+    for (const std::string& path :
+         {target, target + "/updaterFolder", target + "/updaterFolder/theirs"}) {
+      ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    if (c.link) {
+      ASSERT_EQ(symlink(target.c_str(), rig.unpackFolder().c_str()), 0);
+      ASSERT_EQ(lchown(rig.unpackFolder().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectUnpackRefused(rig, run);
+    EXPECT_TRUE(InOrder(run.lines, {LogLine("ERROR", "Could not remove \"" + rig.unpackFolder() +
+                                                         "\" before unpacking")}));
+    for (const Json::Value& task : run.With("task"))
+      EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+    // Nothing was written into their folder.
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+      found.push_back(entry.path().lexically_relative(target).string());
+    EXPECT_EQ(found, (std::vector<std::string>{"updaterFolder", "updaterFolder/theirs"}));
+  }
+}
+
+TEST(UpdateStandInTest, AnUpdateOlderThanTheRunningBundleIsRefused) {
+  const struct {
+    const char* version;
+    bool installs;
+  } cases[] = {{"7.1.0.1", false}, {"7.1.0.2", true}, {"7.1.0.10", true}, {"7.1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    UpdateRig rig;
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0"), "", c.version));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    if (c.installs) {
+      EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
+      EXPECT_TRUE(Exists(rig.marker()));
+      continue;
+    }
+    ExpectUnpackRefused(rig, run);
+    ExpectNothingUnpacked(rig, run);
+    EXPECT_TRUE(InOrder(
+        run.lines, {LogLine("ERROR", std::string("Refusing the update: the update's version ") +
+                                         c.version + " is older than the running version " +
+                                         kRunningVersion + "; not installing it")}));
+  }
+}
+
+TEST(UpdateStandInTest, ADownloadThatCannotBeMovedIntoPlaceIsAFailedDownload) {
+  UpdateRig rig;
+  // A folder holds the archive's name in the user's own temporary folder.
+  WriteFile(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip/inside", "");
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  // The download itself succeeded (its line may come before or after the move).
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Update file downloaded successfully")}));
+  EXPECT_TRUE(InOrder(run.lines, {LogLine("ERROR", "Error downloading update: " + rig.Url()),
+                                  Line("done", 1), Line("exit", 0)}));
+  EXPECT_TRUE(run.With("alert").empty());
+  EXPECT_TRUE(run.With("terminate").empty());
+  EXPECT_FALSE(Exists(rig.marker()));
+}
+
+TEST(UpdateStandInTest, TheEndNotificationNeverRemovesThroughALinkAtTheUnpackFolder) {
+  UpdateRig rig;
+  const std::string outside = rig.scratch() + "/outside";
+  WriteFile(outside + "/updaterFolder/kept", "kept");
+  ASSERT_EQ(symlink(outside.c_str(), rig.unpackFolder().c_str()), 0);
+  WriteFile(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness", "#!/bin/sh\n", 0755);
+  HostRun run = RunWithNotifications(
+      rig, {{"ORV_TESSARY_UPDATE_COMPLETE", {{"ORVTessary_app_path", rig.bundle()}}}});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(InOrder(run.lines, {Launch(rig.folder() + "/Readiness.app/Contents/MacOS/Readiness"),
+                                  Line("terminate", true)}));
+  EXPECT_EQ(run.With("level", "WARN").size(), 1u);
+  EXPECT_TRUE(Exists(outside + "/updaterFolder/kept"));
+}
+
+TEST(UpdateStandInTest, AnUpdaterMadeWithInitTrustsTheBuiltInKeyOnly) {
+  if (std::string(ORV_DEV_SECRET_KEY).empty()) GTEST_SKIP() << "built with a given key";
+  const struct {
+    const char* signer;
+    bool installs;
+  } cases[] = {{"the build's key", true}, {"the rig's own key", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signer);
+    UpdateRig rig;
+    const std::string otherKey = rig.keys().secret;
+    rig.UseBuiltInKey(ORV_DEV_SECRET_KEY);
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0"), c.installs ? "" : otherKey));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Exists(rig.marker()), c.installs);
+    if (!c.installs) ExpectUnpackRefused(rig, run);
+  }
+}
+
+}  // namespace
+}  // namespace orv_test
