@@ -104,19 +104,23 @@ if [ -z "$mirror" ]; then
   echo "clean room: the host's apt sources name no archive for $suite" >&2
   exit 1
 fi
+# The stamp is written once the base is whole; its age is the base's.
+stamp="$base.made"
+base_is_usable() {
+  [ -d "$base" ] && [ -f "$stamp" ] && [ -z "$(find "$stamp" -mtime +30)" ]
+}
 mkdir -p "$cache"
-if [ -f "$base/etc/debian_version" ] &&
-   [ -z "$(find "$base/etc/debian_version" -mtime +30)" ]; then
+if base_is_usable; then
   echo "=== clean room: base root from $base"
 else
-  # One maker at a time; a half-made base is never taken for a whole one.
   exec 9>"$cache/lock"
-  flock 9
-  if [ ! -f "$base/etc/debian_version" ] || [ -n "$(find "$base/etc/debian_version" -mtime +30)" ]; then
-    rm -rf --one-file-system "$base.new" "$base"
+  flock 9  # one maker at a time
+  if ! base_is_usable; then
+    rm -rf --one-file-system "$stamp" "$base.new" "$base"
     debootstrap --variant=minbase "$suite" "$base.new" "$mirror" >"$cache/debootstrap.log" 2>&1 ||
       { tail -n 20 "$cache/debootstrap.log" >&2; exit 1; }
     mv "$base.new" "$base"
+    touch "$stamp"
   fi
   flock -u 9
 fi
