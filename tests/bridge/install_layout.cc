@@ -72,7 +72,8 @@ InstallLayout::~InstallLayout() {
   std::error_code error;
   for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end;
        it.increment(error)) {
-    if (it->is_directory(error) && !it->is_symlink(error)) chmod(it->path().c_str(), 0755);
+    std::error_code gone;  // an entry that went meanwhile is no reason to stop
+    if (it->is_directory(gone) && !it->is_symlink(gone)) chmod(it->path().c_str(), 0755);
   }
 }
 
