@@ -16,12 +16,18 @@ lsan_supp="$(mktemp /tmp/orv-lsan.XXXXXX)"
 cp scripts/lsan.supp "$lsan_supp"
 chmod 644 "$lsan_supp"
 trap 'rm -rf "$scratch" "$summary" "$lsan_supp"' EXIT
+# The tests' temporary folder (TMPDIR): what a test leaves behind, even one
+# killed at its timeout, goes with the scratch folder. Tests that drop to an
+# unprivileged user must reach it, as they reach /tmp.
+chmod 755 "$scratch"
+mkdir -m 1777 "$scratch/tmp"
 stage() {
   local dir="$1"; shift
   echo "=== stage: $dir"
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 | tee "$summary"
+  TMPDIR="$scratch/tmp" ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 |
+    tee "$summary"
   # ctest's own summary: "100% tests passed, 0 tests failed out of N"
   passed=$((passed + $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$summary")))
 }

@@ -2,12 +2,11 @@
 // page hears of a drag from elsewhere or of the view's own drag, and what
 // the view answers AppKit.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "tests/e2e/view_scenario.h"
+#include "tests/support/scratch_folder.h"
 
 namespace orv_test {
 namespace {
@@ -62,9 +61,8 @@ TEST(DragTargetTest, EnteringAnswersCopyUntilThePageSetsAnotherOperation) {
 }
 
 TEST(DragTargetTest, FinderDropAddsTheExistingPathsInOrderWithEmptyDisplayNames) {
-  char folder_name[] = "/tmp/orv-drop-XXXXXX";
-  ASSERT_NE(mkdtemp(folder_name), nullptr);
-  const std::string folder = folder_name;
+  orv_test::ScratchFolder scratch;
+  const std::string folder = scratch.path();
   std::ofstream(folder + "/b.txt") << "b";
   std::ofstream(folder + "/a.txt") << "a";
   // The third stops at the NUL as a C string: it names nothing.
@@ -81,7 +79,6 @@ TEST(DragTargetTest, FinderDropAddsTheExistingPathsInOrderWithEmptyDisplayNames)
                           R"(/a.txt"]})"),
       Drop("entered", R"({"string":"only text"})"),
   });
-  std::filesystem::remove_all(folder);
 
   Json::Value data = EnteredData(view, 2);
   EXPECT_EQ(data["fragment_text"], "with text");

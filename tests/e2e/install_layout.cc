@@ -5,19 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/filesystem.hpp>
-
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
-namespace fs = boost::filesystem;
+namespace fs = std::filesystem;
 
 namespace orv_test {
 namespace {
 
+// A copy, never a link or a rename: the temporary folder often lies on
+// another file system than the build (a tmpfs).
 void CopyExecutable(const std::string& from, const std::string& to) {
-  fs::copy_file(from, to, fs::copy_option::overwrite_if_exists);
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
   chmod(to.c_str(), 0755);
 }
 
@@ -39,19 +40,16 @@ std::string InstallLayout::ReachableV8LibraryFolder() const {
   const fs::path copy = fs::path(folder) / library.filename();
   if (!fs::exists(copy)) {
     // Made alone: the test may have set the installation's own bits.
-    boost::system::error_code error;
+    std::error_code error;
     fs::create_directory(folder, error);
     chmod(folder.c_str(), 0755);
-    fs::create_hard_link(library, copy, error);
-    if (error) fs::copy_file(library, copy, error);
+    fs::copy_file(library, copy, error);
     chmod(copy.c_str(), 0644);
   }
   return folder;
 }
 
-InstallLayout::InstallLayout() {
-  char pattern[] = "/tmp/orv-install-XXXXXX";
-  root_ = mkdtemp(pattern);
+InstallLayout::InstallLayout() : root_(scratch_.path()) {
   chmod(root_.c_str(), 0755);
   bundle_ = root_ + "/ORVTessary.app";
   saved_ = root_ + "/auditsummary";
@@ -68,14 +66,15 @@ InstallLayout::InstallLayout() {
   CopyExecutable(HostPath(), host_);
 }
 
+// The scratch folder removes the rest once every folder can be entered again.
 InstallLayout::~InstallLayout() {
-  boost::system::error_code error;
+  chmod(root_.c_str(), 0755);
+  std::error_code error;
   for (fs::recursive_directory_iterator it(root_, error), end; !error && it != end;
        it.increment(error)) {
-    if (fs::is_directory(it->symlink_status())) chmod(it->path().c_str(), 0755);
+    std::error_code gone;  // an entry that went meanwhile is no reason to stop
+    if (it->is_directory(gone) && !it->is_symlink(gone)) chmod(it->path().c_str(), 0755);
   }
-  chmod(root_.c_str(), 0755);
-  fs::remove_all(root_, error);
 }
 
 HostRun InstallLayout::Run(const std::string& scenario) const {
@@ -135,7 +134,7 @@ int ModeOf(const std::string& path) {
 
 std::vector<std::string> NamesIn(const std::string& path) {
   std::vector<std::string> names;
-  boost::system::error_code error;
+  std::error_code error;
   for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
     names.push_back(it->path().filename().string());
   std::sort(names.begin(), names.end());

@@ -8,8 +8,10 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/host_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace orv_test {
 
@@ -35,6 +37,7 @@ class InstallLayout {
  private:
   std::string ReachableV8LibraryFolder() const;
 
+  ScratchFolder scratch_;  // first: removed last, after the destructor's chmods
   std::string root_, bundle_, saved_, helper_, host_;
 };
 

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "shared/orv_configuration.h"
-#include "tests/support/tinyproxy.h"
 #include "tests/support/capturing_appender.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/slow_http_server.h"
+#include "tests/support/tinyproxy.h"
 
 // Sees the class-wide stream that must be none between transfers.
 class FileDownloaderTestPeer {
@@ -34,6 +35,7 @@ using orv_test::CapturingAppender;
 using orv_test::HttpRequest;
 using orv_test::HttpResponse;
 using orv_test::LoopbackHttpServer;
+using orv_test::ScratchFolder;
 using orv_test::SlowHttpServer;
 using orv_test::Tinyproxy;
 using Lines = std::vector<std::string>;
@@ -101,9 +103,6 @@ class FileDownloaderTest : public testing::Test {
     ASSERT_NE(server_.port(), 0);
     ClearProxyEnvironment();
     ORVConfiguration::get()->SetStringConfig("httpsProxy", "");
-    char folder[] = "/tmp/orv-download-XXXXXX";
-    ASSERT_TRUE(mkdtemp(folder));
-    folder_ = folder;
     path_ = folder_ + "/download";
     log_ = std::make_shared<CapturingAppender>();
     FileDownloader::logger->addAppender(log_);
@@ -112,7 +111,6 @@ class FileDownloaderTest : public testing::Test {
     FileDownloader::SetTimeLimits(FileDownloader::DefaultTimeLimits());
     FileDownloader::logger->removeAppender(log_);
     ORVConfiguration::get()->SetStringConfig("httpsProxy", "");
-    fs::remove_all(folder_);
   }
 
   bool Fetch(const std::string& url, FileDownloader::CurlOptCallback hook =
@@ -123,7 +121,8 @@ class FileDownloaderTest : public testing::Test {
   }
 
   LoopbackHttpServer server_{Route};
-  std::string folder_;
+  ScratchFolder scratch_;
+  const std::string folder_ = scratch_.path();
   std::string path_;
   std::shared_ptr<CapturingAppender> log_;
 };

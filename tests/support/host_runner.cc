@@ -11,32 +11,18 @@
 #include <memory>
 #include <sstream>
 
+#include "tests/support/scratch_folder.h"
+
 namespace orv_test {
 namespace {
 
-// A temporary folder, removed with everything in it when this goes.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/orv-host-test-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    path_ = made ? made : "";
-  }
-  ~TempFolder() {
-    if (path_.empty()) return;
-    for (const std::string& name : files_) unlink((path_ + "/" + name).c_str());
-    rmdir(path_.c_str());
-  }
-  std::string Write(const std::string& name, const std::string& content) {
-    files_.push_back(name);
-    std::ofstream(path_ + "/" + name, std::ios::binary) << content;
-    return path_ + "/" + name;
-  }
-
- private:
-  std::string path_;
-  std::vector<std::string> files_;
-};
+// Writes |name| into |folder|; returns its path.
+std::string WriteIn(const ScratchFolder& folder, const std::string& name,
+                    const std::string& content) {
+  const std::string path = folder.path() + "/" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
 
 // Reads both pipes to their ends, so that neither writer blocks.
 void Drain(int out_fd, int err_fd, std::string* out, std::string* err) {
@@ -150,12 +136,12 @@ HostRun ParseHostRun(int status, const std::string& out, const std::string& err)
 }
 
 HostRun RunHost(const std::string& scenario, const HostOptions& options) {
-  TempFolder folder;
-  for (const auto& file : options.files) folder.Write(file.first, file.second);
+  ScratchFolder folder;
+  for (const auto& file : options.files) WriteIn(folder, file.first, file.second);
   // A later --helper in |options.args| overrides this one.
   std::vector<std::string> args = {"--helper", HelperPath()};
   args.insert(args.end(), options.args.begin(), options.args.end());
-  args.push_back(folder.Write("scenario.jsonl", scenario));
+  args.push_back(WriteIn(folder, "scenario.jsonl", scenario));
 
   std::string out, err;
   const int status = RunProgram(HostPath(), args, &out, &err);
@@ -163,9 +149,9 @@ HostRun RunHost(const std::string& scenario, const HostOptions& options) {
 }
 
 HostRun RunStandIn(const std::string& scenario, const std::vector<std::string>& args) {
-  TempFolder folder;
+  ScratchFolder folder;
   std::vector<std::string> all = args;
-  all.push_back(folder.Write("scenario.jsonl", scenario));
+  all.push_back(WriteIn(folder, "scenario.jsonl", scenario));
   std::string out, err;
   const int status = RunProgram(StandInPath(), all, &out, &err);
   return ParseHostRun(status, out, err);

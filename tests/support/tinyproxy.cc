@@ -10,8 +10,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -61,9 +59,7 @@ bool Accepts(uint16_t port) {
 }  // namespace
 
 Tinyproxy::Tinyproxy() {
-  char folder[] = "/tmp/orv-tinyproxy-XXXXXX";
-  if (!mkdtemp(folder)) return;
-  folder_ = folder;
+  folder_ = scratch_.path();
   for (int attempt = 0; attempt < kAttempts && !port_; ++attempt) {
     const uint16_t port = FreePort();
     if (port && Start(port)) port_ = port;
@@ -72,7 +68,6 @@ Tinyproxy::Tinyproxy() {
 
 Tinyproxy::~Tinyproxy() {
   Stop();
-  if (!folder_.empty()) std::filesystem::remove_all(folder_);
 }
 
 std::string Tinyproxy::Url() const {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace orv_test {
 
 class Tinyproxy {
@@ -31,6 +33,7 @@ class Tinyproxy {
   bool Start(uint16_t port);
   void Stop();
 
+  ScratchFolder scratch_;
   std::string folder_;
   pid_t pid_ = -1;
   uint16_t port_ = 0;
