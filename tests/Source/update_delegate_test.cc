@@ -14,6 +14,7 @@
 
 #include "Source/orv_update_delegate.h"
 #include "tests/support/capturing_appender.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/Source/updater_test_application.h"
@@ -122,12 +123,9 @@ class HeldServer {
     done_ = true;
   }
   LoopbackHttpServer& server() { return server_; }
-  // Waits (a guard against a hang, not a speed goal) for |count| requests.
+  // Waits for |count| requests.
   bool WaitForRequests(size_t count) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (server_.requests().size() < count && std::chrono::steady_clock::now() < limit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return server_.requests().size() >= count;
+    return Eventually([&] { return server_.requests().size() >= count; });
   }
 
  private:
@@ -138,9 +136,8 @@ class HeldServer {
 };
 
 void WaitWhileUpdating(ORVUpdateDelegate* delegate) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (delegate->isUpdating() && std::chrono::steady_clock::now() < limit)
-    NSRunLoop::mainRunLoop()->runForSeconds(0.01);
+  Eventually([&] { return !delegate->isUpdating(); },
+             [] { NSRunLoop::mainRunLoop()->runForSeconds(0.01); });
   NSThread::waitForDetachedThreads();
 }
 

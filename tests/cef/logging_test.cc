@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "libcef/common/logging_internal.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -79,12 +80,7 @@ std::string TempPath() {
   return testing::TempDir() + "cef_log_" + std::to_string(getpid()) + ".txt";
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using orv_test::ReadFile;
 
 TEST(CefLoggingTest, CommandLineSwitchesChooseLevelAndFile) {
   const std::string path = TempPath();

@@ -117,15 +117,6 @@ HostRun InstallLayout::RunUnprivileged(const std::string& scenario) const {
   return ParseHostRun(status, out, err);
 }
 
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 int ModeOf(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return -1;

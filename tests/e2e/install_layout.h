@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/host_runner.h"
 #include "tests/support/scratch_folder.h"
 
@@ -41,9 +42,6 @@ class InstallLayout {
   std::string root_, bundle_, saved_, helper_, host_;
 };
 
-// Writes |content| to |path|.
-void WriteFile(const std::string& path, const std::string& content);
-std::string ReadFile(const std::string& path);
 // The permission bits of |path| (all twelve); -1 when it cannot be read.
 int ModeOf(const std::string& path);
 // The names in folder |path|, sorted.

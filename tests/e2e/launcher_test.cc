@@ -18,25 +18,23 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/files.h"
+#include "tests/support/eventually.h"
 #include "tests/support/fake_application.h"
 
 extern char** environ;
 
 namespace {
 
+using orv_test::Eventually;
 using orv_test::FakeApplication;
 using orv_test::ScratchFolder;
-using Clock = std::chrono::steady_clock;
 
 const char kInstaller[] = "com.apple.installer";
 const char kStarted[] =
     R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})";
 
-std::string ReadFile(const std::string& path) {
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
-}
+using orv_test::ReadFile;
 
 size_t Count(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -83,18 +81,6 @@ class Launcher {
     if (pid_ == 0) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
-  }
-
-  // Polls until `done` holds, at most a generous while (a guard against a
-  // hang, not a speed goal).
-  template <class Condition>
-  static bool Eventually(Condition done) {
-    const auto limit = Clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-      if (Clock::now() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
   }
 
   bool Running() {
@@ -184,11 +170,11 @@ TEST(ReadinessLauncherTest, ARunningInstallerIsActivatedOnceAndWaitedFor) {
   FakeApplication installer(dir.path(), "Installer", kInstaller);
   const pid_t installer_pid = installer.pid();
   Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
-  ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
+  ASSERT_TRUE(Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
       << launcher.Err();
   // Several polls go by while the Installer runs.
   OpenCounter polls(InfoPlist(installer));
-  ASSERT_TRUE(Launcher::Eventually([&] { return polls.Count() >= 2; }));
+  ASSERT_TRUE(Eventually([&] { return polls.Count() >= 2; }));
   EXPECT_TRUE(launcher.Running());
   EXPECT_EQ(launcher.Out(), "");
   installer.Quit();
@@ -230,7 +216,7 @@ TEST(ReadinessLauncherTest, InfoPlistsThatCannotBeReadNeitherHoldTheLauncherNorC
 
   const pid_t installer_pid = installer.pid();
   Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
-  ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
+  ASSERT_TRUE(Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
       << launcher.Err();
   EXPECT_TRUE(launcher.Running());
   installer.Quit();
@@ -248,10 +234,10 @@ TEST(ReadinessLauncherTest, OfSeveralInstallersOnlyTheFirstIsActivated) {
   FakeApplication second(dir.path(), "Installer", kInstaller);
   const pid_t first_pid = first.pid();
   Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
-  ASSERT_TRUE(Launcher::Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }));
+  ASSERT_TRUE(Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }));
   OpenCounter polls(InfoPlist(second));
   first.Quit();
-  ASSERT_TRUE(Launcher::Eventually([&] { return polls.Count() >= 2; }));
+  ASSERT_TRUE(Eventually([&] { return polls.Count() >= 2; }));
   EXPECT_TRUE(launcher.Running()) << "the second Installer still runs";
   second.Quit();
   EXPECT_EQ(launcher.Finish(), 0);

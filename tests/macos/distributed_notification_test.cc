@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "Foundation/Foundation.h"
+#include "tests/support/eventually.h"
 #include "tests/support/private_bus.h"
 
 namespace {
@@ -31,13 +32,10 @@ class Observer : public NSObject {
   std::vector<Seen> notifications;
 };
 
-// Runs the main run loop until `count` notifications have come, or a
-// generous while has passed (a guard against a hang, not a speed goal).
+// Runs the main run loop until `count` notifications have come.
 void RunUntilReceived(const Observer* observer, size_t count) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (observer->notifications.size() < count && std::chrono::steady_clock::now() < limit) {
-    NSRunLoop::mainRunLoop()->runForSeconds(0.02);
-  }
+  orv_test::Eventually([&] { return observer->notifications.size() >= count; },
+                       [] { NSRunLoop::mainRunLoop()->runForSeconds(0.02); });
 }
 
 class NSDistributedNotificationCenterTest : public testing::Test {

@@ -17,6 +17,7 @@
 
 #include "shared/orv_configuration.h"
 #include "tests/support/capturing_appender.h"
+#include "tests/support/files.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/slow_http_server.h"
@@ -66,12 +67,7 @@ std::string ErrorLine(CURLcode code) {
          curl_easy_strerror(code);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using orv_test::ReadFile;
 
 // A port on 127.0.0.1 where nothing listens.
 uint16_t ClosedPort() {

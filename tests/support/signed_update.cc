@@ -12,12 +12,6 @@
 namespace orv_test {
 namespace fs = std::filesystem;
 
-void WriteFile(const std::string& path, const std::string& text, unsigned mode) {
-  fs::create_directories(fs::path(path).parent_path());
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-}
-
 namespace {
 
 ProgramRun Run(const std::string& program, const std::vector<std::string>& args) {

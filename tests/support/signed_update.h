@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace orv_test {
-
-// Writes |text| to |path| with |mode|, making the folders on the way.
-void WriteFile(const std::string& path, const std::string& text, unsigned mode = 0644);
 
 // A program's exit status (-1 when killed) and its two outputs.
 struct ProgramRun {

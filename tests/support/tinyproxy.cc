@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/eventually.h"
+
 extern char** environ;
 
 namespace orv_test {
@@ -106,17 +108,16 @@ bool Tinyproxy::Start(uint16_t port) {
     pid_ = -1;
     return false;
   }
-  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // e.g. the port was taken
-      pid_ = -1;
-      return false;
-    }
-    if (Accepts(port)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  bool ended = false;  // e.g. the port was taken
+  const bool up = Eventually(
+      [&] { return (ended = waitpid(pid_, nullptr, WNOHANG) == pid_) || Accepts(port); },
+      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kStartTimeout);
+  if (ended) {
+    pid_ = -1;
+    return false;
   }
-  Stop();
-  return false;
+  if (!up) Stop();
+  return up;
 }
 
 void Tinyproxy::Stop() {
