@@ -13,6 +13,7 @@
 
 #include "shared/file_downloader.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/scratch_folder.h"
 
 extern char** environ;
 
@@ -35,19 +36,8 @@ orv_test::LoopbackHttpServer& Server() {
 
 // The file both sides write, in a scratch folder removed at exit.
 const std::string& OutputPath() {
-  struct Scratch {
-    std::string folder;
-    Scratch() {
-      std::string pattern = std::filesystem::temp_directory_path().string() +
-                            "/orv-download-bench-XXXXXX";
-      if (mkdtemp(pattern.data())) folder = pattern;
-    }
-    ~Scratch() {
-      if (!folder.empty()) std::filesystem::remove_all(folder);
-    }
-  };
-  static Scratch scratch;
-  static const std::string path = scratch.folder + "/download";
+  static orv_test::ScratchFolder scratch;
+  static const std::string path = scratch.path() + "/download";
   return path;
 }
 

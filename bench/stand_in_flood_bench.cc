@@ -15,9 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 extern char** environ;
 
@@ -29,23 +30,16 @@ namespace {
 class FloodScenario {
  public:
   FloodScenario(int64_t moves, bool with_browser) {
-    std::string pattern =
-        std::filesystem::temp_directory_path().string() + "/orv-flood-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) return;
-    folder_ = pattern;
-    std::ofstream out(folder_ + "/flood.jsonl");
+    std::ofstream out(path());
     out << R"({"do":"view","frame":[0,0,400,300],"browser":)"
         << (with_browser ? "true" : "false") << "}\n";
     for (int64_t i = 0; i < moves; ++i)
       out << R"({"do":"event","type":5,"location":[)" << i % 400 << "," << i % 300 << "]}\n";
   }
-  ~FloodScenario() {
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  std::string path() const { return folder_.empty() ? "" : folder_ + "/flood.jsonl"; }
+  std::string path() const { return scratch_.path() + "/flood.jsonl"; }
 
  private:
-  std::string folder_;
+  orv_test::ScratchFolder scratch_;
 };
 
 // Runs the stand-in on `scenario` with its transcript thrown away; the

@@ -10,25 +10,17 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/files.h"
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 class StreamWriterTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "stream_writer_XXXXXX";
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  static std::string Read(const std::string& path) { return orv_test::ReadFile(path); }
 
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string dir_;
+  orv_test::ScratchFolder scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(StreamWriterTest, WritesANewFile) {
