@@ -115,8 +115,8 @@ class ORVUpdateDelegate : public NSObject {
 
   macos::scoped_nsobject<NSString> downloadURL;   // the current update's URL
   macos::scoped_nsobject<NSString> downloadPath;  // the current update's download file
-  BOOL updateComplete = NO;          // set when the unpack or the script fails
-  BOOL updateSuccess = NO;           // cleared when the unpack or the script fails
+  BOOL updateComplete = NO;                       // set when the unpack or the script fails
+  BOOL updateSuccess = NO;                        // cleared when the unpack or the script fails
   orv::PublisherKey publisherKey;
   std::atomic<bool> updating{false};
 };

@@ -70,8 +70,8 @@ orv::UpdateStatus MakePrivateFolder(const std::string& path) {
   }
   struct stat named;
   if (lstat(path.c_str(), &named) != 0 || !S_ISDIR(named.st_mode) ||
-      named.st_dev != opened.st_dev || named.st_ino != opened.st_ino ||
-      named.st_uid != geteuid() || (named.st_mode & 07777) != 0700) {
+      named.st_dev != opened.st_dev || named.st_ino != opened.st_ino || named.st_uid != geteuid() ||
+      (named.st_mode & 07777) != 0700) {
     return orv::UpdateStatus::Error(orv::Quoted(path) + " was replaced after it was made");
   }
   return orv::UpdateStatus::OK();
@@ -83,9 +83,10 @@ orv::UpdateStatus CheckNotOlder(const std::string& version) {
   const std::string running = macos::MainBundleInfoString("CFBundleVersion");
   orv::UpdateStatus readable = orv::CheckVersion(running);
   if (!readable.ok()) {
-    return orv::UpdateStatus::Error("the running bundle's CFBundleVersion " +
-                                    orv::Quoted(running) + " cannot be compared; not installing "
-                                    "the update to version " + version);
+    return orv::UpdateStatus::Error("the running bundle's CFBundleVersion " + orv::Quoted(running) +
+                                    " cannot be compared; not installing "
+                                    "the update to version " +
+                                    version);
   }
   if (orv::CompareVersions(version, running) < 0) {
     return orv::UpdateStatus::Error("the update's version " + version +
@@ -174,8 +175,8 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
     unpacked = check.ok();
   }
   if (!unpacked) {
-    orv::UpdateStatus removed = orv::RemoveBelow(orv_update::BundleFolder()->string(),
-                                                 kUnpackFolderName);
+    orv::UpdateStatus removed =
+        orv::RemoveBelow(orv_update::BundleFolder()->string(), kUnpackFolderName);
     if (!removed.ok()) LOG4CXX_ERROR(logger, removed.message());
   }
   return unpacked;

@@ -16,8 +16,7 @@ std::string browserBundleForMainBundle(const std::string& mainBundle);
 // The path of |name| in the folder that holds |browserBundle|, joined as
 // NSString's path methods join them: no doubled "/" beside the root folder,
 // and a bundle path without folder gives |name| alone.
-std::string pathBesideBundle(const std::string& browserBundle,
-                             const std::string& name);
+std::string pathBesideBundle(const std::string& browserBundle, const std::string& name);
 
 // The address that getIpAddress reports for an interface list (see
 // platform_info.h); "error" when no entry qualifies.

@@ -17,8 +17,7 @@ class DiscardingAppender : public log4cxx::AppenderSkeleton {
   bool requiresLayout() const override { return false; }
 
  protected:
-  void append(const log4cxx::spi::LoggingEventPtr&,
-              log4cxx::helpers::Pool&) override {}
+  void append(const log4cxx::spi::LoggingEventPtr&, log4cxx::helpers::Pool&) override {}
 };
 
 // One INFO event of the kind the bridge logs.
@@ -34,8 +33,7 @@ void BM_AppenderOrv(benchmark::State& state) {
 }
 
 void BM_AppenderAnchor(benchmark::State& state) {
-  log4cxx::LoggerPtr logger =
-      log4cxx::Logger::getLogger("com.orv.sb.BenchDiscard");
+  log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("com.orv.sb.BenchDiscard");
   if (logger->getAllAppenders().empty()) {
     logger->setAdditivity(false);
     logger->addAppender(std::make_shared<DiscardingAppender>());

@@ -35,8 +35,7 @@ std::string ConfigurationText(size_t size) {
   }
   text += "]";
   for (int i = 0; text.size() + 40 < size; ++i) {
-    text += ",\"extraSetting" + std::to_string(100000 + i) +
-            "\":\"value for a setting\"";
+    text += ",\"extraSetting" + std::to_string(100000 + i) + "\":\"value for a setting\"";
   }
   return text + "}";
 }

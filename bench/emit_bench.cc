@@ -22,8 +22,8 @@ const char kPayload[] = "{\"item\":17,\"answer\":\"B\"}";
 
 // A page function (n) that calls |call| n times.
 CefRefPtr<CefV8Value> PageLoop(const std::string& call) {
-  return RendererHarness::Get().Eval(
-      "(function(n) { for (var i = 0; i < n; i++) { " + call + " } })");
+  return RendererHarness::Get().Eval("(function(n) { for (var i = 0; i < n; i++) { " + call +
+                                     " } })");
 }
 
 // Runs |loop| in batches of kBatch calls for as long as |state| wants.
@@ -37,8 +37,7 @@ void RunLoop(benchmark::State& state, CefRefPtr<CefV8Value> loop) {
 
 void BM_EmitOrv(benchmark::State& state) {
   RendererHarness& harness = RendererHarness::Get();
-  harness.Eval(std::string("var holder = {event: '") + kEvent +
-               "', payload: '" + kPayload + "'};");
+  harness.Eval(std::string("var holder = {event: '") + kEvent + "', payload: '" + kPayload + "'};");
   RunLoop(state, PageLoop("ORV_native.emit(holder);"));
 }
 
@@ -47,9 +46,8 @@ void BM_EmitOrv(benchmark::State& state) {
 class AnchorHandler : public CefV8Handler {
  public:
   explicit AnchorHandler(std::string frame) : frame_(std::move(frame)) {}
-  bool Execute(const CefString&, CefRefPtr<CefV8Value>,
-               const CefV8ValueList& arguments, CefRefPtr<CefV8Value>&,
-               CefString&) override {
+  bool Execute(const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>&, CefString&) override {
     const std::string event = arguments[0]->GetStringValue().ToString();
     const std::string payload = arguments[1]->GetStringValue().ToString();
     benchmark::DoNotOptimize(event.data());
@@ -68,14 +66,13 @@ void BM_EmitAnchor(benchmark::State& state) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("event");
   message->GetArgumentList()->SetString(0, kEvent);
   message->GetArgumentList()->SetString(1, kPayload);
-  const std::string frame = RendererHarness::EncodeProcessMessage(
-      harness.browser()->GetIdentifier(), message);
-  CefRefPtr<CefV8Value> native = CefV8Value::CreateFunction(
-      "anchorNative", new AnchorHandler(frame));
-  harness.context()->GetGlobal()->SetValue("anchorNative", native,
-                                           V8_PROPERTY_ATTRIBUTE_NONE);
-  harness.Eval(std::string("var anchorEvent = '") + kEvent +
-               "', anchorPayload = '" + kPayload + "';");
+  const std::string frame =
+      RendererHarness::EncodeProcessMessage(harness.browser()->GetIdentifier(), message);
+  CefRefPtr<CefV8Value> native =
+      CefV8Value::CreateFunction("anchorNative", new AnchorHandler(frame));
+  harness.context()->GetGlobal()->SetValue("anchorNative", native, V8_PROPERTY_ATTRIBUTE_NONE);
+  harness.Eval(std::string("var anchorEvent = '") + kEvent + "', anchorPayload = '" + kPayload +
+               "';");
   RunLoop(state, PageLoop("anchorNative(anchorEvent, anchorPayload);"));
 }
 
@@ -83,11 +80,11 @@ void BM_EmitAnchor(benchmark::State& state) {
 // element is converted into the message.
 void BM_EmitArrayOrv(benchmark::State& state) {
   RendererHarness& harness = RendererHarness::Get();
-  harness.Eval("var arrayHolder = {event: 'Answers', payload: []};"
-               "for (var k = 0; k < " + std::to_string(state.range(0)) +
-               "; k++) arrayHolder.payload.push('answer ' + k);");
-  CefRefPtr<CefV8Value> emit =
-      harness.Eval("(function() { ORV_native.emit(arrayHolder); })");
+  harness.Eval(
+      "var arrayHolder = {event: 'Answers', payload: []};"
+      "for (var k = 0; k < " +
+      std::to_string(state.range(0)) + "; k++) arrayHolder.payload.push('answer ' + k);");
+  CefRefPtr<CefV8Value> emit = harness.Eval("(function() { ORV_native.emit(arrayHolder); })");
   const CefV8ValueList none;
   for (auto _ : state) {
     CefRefPtr<CefV8Value> result = emit->ExecuteFunction(nullptr, none);
@@ -101,11 +98,11 @@ void BM_EmitArrayOrv(benchmark::State& state) {
 // conversion's bound of 10^6 elements.
 void BM_EmitSparseArrayOrv(benchmark::State& state) {
   RendererHarness& harness = RendererHarness::Get();
-  harness.Eval("var sparseHolder = {event: 'Sparse', payload: []};"
-               "sparseHolder.payload[" + std::to_string(state.range(0) - 1) +
-               "] = 1;");
-  CefRefPtr<CefV8Value> emit =
-      harness.Eval("(function() { ORV_native.emit(sparseHolder); })");
+  harness.Eval(
+      "var sparseHolder = {event: 'Sparse', payload: []};"
+      "sparseHolder.payload[" +
+      std::to_string(state.range(0) - 1) + "] = 1;");
+  CefRefPtr<CefV8Value> emit = harness.Eval("(function() { ORV_native.emit(sparseHolder); })");
   const CefV8ValueList none;
   for (auto _ : state) {
     CefRefPtr<CefV8Value> result = emit->ExecuteFunction(nullptr, none);

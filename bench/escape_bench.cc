@@ -30,7 +30,12 @@ std::string PlainEscape(const std::string& text) {
   out.reserve(text.size() + text.size() / 4);
   for (char c : text) {
     switch (c) {
-      case '\\': case '"': case '\'': case '\n': case '\r': case '\t':
+      case '\\':
+      case '"':
+      case '\'':
+      case '\n':
+      case '\r':
+      case '\t':
         out += "\\x";
         out += kHex[(static_cast<unsigned char>(c) >> 4) & 0xf];
         out += kHex[static_cast<unsigned char>(c) & 0xf];

@@ -24,8 +24,7 @@ std::string ParsedText(size_t size) {
 // object that is never closed: the scanner's work all the way through.
 std::string BrokenText(size_t size) {
   std::string text = "{";
-  while (text.size() < size)
-    text += "\"secret\": \"v\", secret x, \"a\":\"secret:\", ";
+  while (text.size() < size) text += "\"secret\": \"v\", secret x, \"a\":\"secret:\", ";
   return text;
 }
 
@@ -42,17 +41,11 @@ void RunMask(benchmark::State& state, const std::string& text) {
   state.SetComplexityN(state.range(0));
 }
 
-void BM_MaskParsedOrv(benchmark::State& state) {
-  RunMask(state, ParsedText(state.range(0)));
-}
+void BM_MaskParsedOrv(benchmark::State& state) { RunMask(state, ParsedText(state.range(0))); }
 
-void BM_MaskBrokenOrv(benchmark::State& state) {
-  RunMask(state, BrokenText(state.range(0)));
-}
+void BM_MaskBrokenOrv(benchmark::State& state) { RunMask(state, BrokenText(state.range(0))); }
 
-void BM_MaskQuotedOrv(benchmark::State& state) {
-  RunMask(state, QuotedText(state.range(0)));
-}
+void BM_MaskQuotedOrv(benchmark::State& state) { RunMask(state, QuotedText(state.range(0))); }
 
 BENCHMARK(BM_MaskParsedOrv)
     ->Name("GrowMaskParsed/orv")

@@ -32,8 +32,7 @@ const char kPage[] =
 void Drain(int fd) {
   cef_internal::IpcChannel far_end(fd);
   std::string frame;
-  while (far_end.Receive(&frame, -1) ==
-         cef_internal::IpcChannel::ReadStatus::kFrame) {
+  while (far_end.Receive(&frame, -1) == cef_internal::IpcChannel::ReadStatus::kFrame) {
   }
 }
 
@@ -59,8 +58,7 @@ RendererHarness::RendererHarness() {
   // as kLog messages, to the browser process.
   const char* const log_args[] = {"bench", "--log-file=/dev/null"};
   cef_internal::InitLoggingFromCommandLine(2, log_args);
-  cef_internal::SetLogSink([this](int severity, const char*, int,
-                                  const std::string& message) {
+  cef_internal::SetLogSink([this](int severity, const char*, int, const std::string& message) {
     writer_->PostLogLine(std::to_string(severity), message);
   });
 
@@ -85,12 +83,11 @@ RendererHarness::RendererHarness() {
 
   drop_browser_ = new cef_internal::CefBrowserImpl(
       kBrowserId + 1, [](int, CefRefPtr<CefProcessMessage>) { return true; });
-  drop_context_ = cef_internal::V8CreateContext(
-      drop_browser_.get(), drop_browser_->main_frame().get());
+  drop_context_ =
+      cef_internal::V8CreateContext(drop_browser_.get(), drop_browser_->main_frame().get());
   CefRefPtr<CefV8Value> unused;
   CefRefPtr<CefV8Exception> exception;
-  if (!drop_context_ ||
-      !drop_context_->Eval("var App = { attributes: {} };", unused, exception)) {
+  if (!drop_context_ || !drop_context_->Eval("var App = { attributes: {} };", unused, exception)) {
     std::fprintf(stderr, "bench: no second V8 context\n");
     std::exit(1);
   }
@@ -100,8 +97,8 @@ void RendererHarness::DropQueuedLogLines() {
   log4cxx::LogProxyAppender::writeJavascript(drop_context_);
 }
 
-cef_internal::IpcMessage RendererHarness::ProcessMessageIpc(
-    int browser_id, CefRefPtr<CefProcessMessage> message) {
+cef_internal::IpcMessage RendererHarness::ProcessMessageIpc(int browser_id,
+                                                            CefRefPtr<CefProcessMessage> message) {
   cef_internal::IpcMessage ipc =
       cef_internal::MakeIpcMessage(cef_internal::IpcType::kProcessMessage);
   ipc.fields->SetInt(0, browser_id);
@@ -112,8 +109,8 @@ cef_internal::IpcMessage RendererHarness::ProcessMessageIpc(
   return ipc;
 }
 
-std::string RendererHarness::EncodeProcessMessage(
-    int browser_id, CefRefPtr<CefProcessMessage> message) {
+std::string RendererHarness::EncodeProcessMessage(int browser_id,
+                                                  CefRefPtr<CefProcessMessage> message) {
   std::string frame;
   cef_internal::EncodeIpcMessage(ProcessMessageIpc(browser_id, message), &frame);
   return frame;

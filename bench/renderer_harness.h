@@ -31,11 +31,10 @@ class RendererHarness {
   CefRefPtr<CefFrame> main_frame() { return browser_->main_frame().get(); }
 
   // What the renderer posts for |message| of browser |browser_id|.
-  static cef_internal::IpcMessage ProcessMessageIpc(
-      int browser_id, CefRefPtr<CefProcessMessage> message);
+  static cef_internal::IpcMessage ProcessMessageIpc(int browser_id,
+                                                    CefRefPtr<CefProcessMessage> message);
   // The frame the renderer writes for |message| of browser |browser_id|.
-  static std::string EncodeProcessMessage(int browser_id,
-                                          CefRefPtr<CefProcessMessage> message);
+  static std::string EncodeProcessMessage(int browser_id, CefRefPtr<CefProcessMessage> message);
   // Writes one frame to the channel to the browser process.
   bool SendFrame(const std::string& frame) { return channel_->Send(frame); }
   // Writes the CEF log lines that wait for the renderer's next message, as

@@ -38,8 +38,7 @@ std::string SavedResult(int i) {
 // object. valid() is false when the folder held anything before.
 class SavedResults {
  public:
-  explicit SavedResults(int count)
-      : folder_(platform_info::storedChecksPath()) {
+  explicit SavedResults(int count) : folder_(platform_info::storedChecksPath()) {
     std::error_code error;
     if (fs::exists(folder_, error) && !fs::is_empty(folder_, error)) return;
     fs::create_directories(folder_, error);
@@ -81,14 +80,12 @@ std::string BareRetrieve(const fs::path& folder) {
   Json::Value stored;
   Json::Reader reader;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    if (!entry.is_regular_file() || entry.path().extension() != ".json")
-      continue;
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     Json::Value document;
-    if (reader.parse(text.str(), document))
-      stored[entry.path().filename().string()] = document;
+    if (reader.parse(text.str(), document)) stored[entry.path().filename().string()] = document;
   }
   return Json::FastWriter().write(stored);
 }

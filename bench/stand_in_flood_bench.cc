@@ -31,8 +31,8 @@ class FloodScenario {
  public:
   FloodScenario(int64_t moves, bool with_browser) {
     std::ofstream out(path());
-    out << R"({"do":"view","frame":[0,0,400,300],"browser":)"
-        << (with_browser ? "true" : "false") << "}\n";
+    out << R"({"do":"view","frame":[0,0,400,300],"browser":)" << (with_browser ? "true" : "false")
+        << "}\n";
     for (int64_t i = 0; i < moves; ++i)
       out << R"({"do":"event","type":5,"location":[)" << i % 400 << "," << i % 300 << "]}\n";
   }
@@ -50,8 +50,8 @@ int64_t RunStandIn(const std::string& scenario) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {ORV_STAND_IN_PATH, scenario.c_str(), nullptr};
   pid_t pid;
-  const int spawned = posix_spawn(&pid, ORV_STAND_IN_PATH, &actions, nullptr,
-                                  const_cast<char**>(argv), environ);
+  const int spawned =
+      posix_spawn(&pid, ORV_STAND_IN_PATH, &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;

@@ -15,7 +15,6 @@ namespace {
 const char kEvent[] = "bounce";
 const char kPayload[] = "It's \"done\"\n";
 
-
 void BM_TriggerOrv(benchmark::State& state) {
   RendererHarness::Get();
   CefRefPtr<TriggerHandler> handler = new TriggerHandler;
@@ -28,8 +27,8 @@ void BM_TriggerAnchor(benchmark::State& state) {
   CefRefPtr<CefFrame> frame = RendererHarness::Get().main_frame();
   // The text trigger builds: a call of the page's sendEvent with both
   // texts escaped.
-  const std::string script = "ORV_native.sendEvent('" + EscapeString(kEvent) +
-                             "','" + EscapeString(kPayload) + "');";
+  const std::string script =
+      "ORV_native.sendEvent('" + EscapeString(kEvent) + "','" + EscapeString(kPayload) + "');";
   const CefString url = frame->GetURL();
   for (auto _ : state) frame->ExecuteJavaScript(script, url, 0);
 }

@@ -26,8 +26,7 @@ void BM_WriteJavascriptOrv(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    for (int i = 0; i < lines; ++i)
-      log4cxx::LogProxyAppender::append("info", QueuedLine(i));
+    for (int i = 0; i < lines; ++i) log4cxx::LogProxyAppender::append("info", QueuedLine(i));
     state.ResumeTiming();
     log4cxx::LogProxyAppender::writeJavascript(harness.context());
   }
@@ -47,8 +46,7 @@ void BM_WriteJavascriptAnchor(benchmark::State& state) {
   }
   const CefString url;
   for (auto _ : state) {
-    for (const std::string& script : scripts)
-      frame->ExecuteJavaScript(script, url, 0);
+    for (const std::string& script : scripts) frame->ExecuteJavaScript(script, url, 0);
   }
   state.SetItemsProcessed(state.iterations() * lines);
 }

@@ -18,13 +18,11 @@ const char kMask[] = "***";
 const int kMaxQuotedJsonLevels = 4;
 
 bool IsWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || c == '_' || c == '$';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$';
 }
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -92,8 +90,7 @@ class Scanner {
     if (text_[i] == '"' || text_[i] == '\'') {
       size_t end = 0;
       std::string name;
-      if (DecodeQuotedName(i, &end, &name) && IsMaskedConfigurationKey(name))
-        return end;
+      if (DecodeQuotedName(i, &end, &name) && IsMaskedConfigurationKey(name)) return end;
       return 0;
     }
     if (!IsWordChar(text_[i]) || (i > 0 && IsWordChar(text_[i - 1]))) return 0;
@@ -137,12 +134,24 @@ class Scanner {
           j += 4;
           break;
         }
-        case 'b': *name += '\b'; break;
-        case 'f': *name += '\f'; break;
-        case 'n': *name += '\n'; break;
-        case 'r': *name += '\r'; break;
-        case 't': *name += '\t'; break;
-        default: *name += text_[j]; break;
+        case 'b':
+          *name += '\b';
+          break;
+        case 'f':
+          *name += '\f';
+          break;
+        case 'n':
+          *name += '\n';
+          break;
+        case 'r':
+          *name += '\r';
+          break;
+        case 't':
+          *name += '\t';
+          break;
+        default:
+          *name += text_[j];
+          break;
       }
     }
     return false;
@@ -157,8 +166,7 @@ class Scanner {
     if (StartsComment(i)) return FailClosed(i);
     size_t slashes = i;
     while (slashes < text_.size() && text_[slashes] == '\\') ++slashes;
-    if (slashes < text_.size() &&
-        (text_[slashes] == '"' || text_[slashes] == '\'')) {
+    if (slashes < text_.size() && (text_[slashes] == '"' || text_[slashes] == '\'')) {
       return MaskQuoted(i, slashes);
     }
     if (text_[i] == '{' || text_[i] == '[') {
@@ -235,14 +243,13 @@ class Scanner {
 // How a text was read for masking.
 enum class Reading { kParsed, kBroken, kTooDeep };
 
-Reading MaskByStructure(const std::string& text, int level, int depth,
-                        Json::Value* root, std::string* masked);
+Reading MaskByStructure(const std::string& text, int level, int depth, Json::Value* root,
+                        std::string* masked);
 
 // True for a string value that may itself be a JSON text.
 bool MayHoldJson(const std::string& decoded) {
   const size_t first = decoded.find_first_not_of(" \t\r\n");
-  return first != std::string::npos &&
-         (decoded[first] == '{' || decoded[first] == '[');
+  return first != std::string::npos && (decoded[first] == '{' || decoded[first] == '[');
 }
 
 // True when |decoded|, a string value lying at nesting |depth| of a text at
@@ -274,12 +281,10 @@ class HiddenSpans final : public json_compat::ValueObserver {
  public:
   explicit HiddenSpans(int level) : level_(level) {}
 
-  void OnMemberValue(const std::string& name, size_t start,
-                     size_t end) override {
+  void OnMemberValue(const std::string& name, size_t start, size_t end) override {
     if (IsMaskedConfigurationKey(name)) spans_.emplace_back(start, end);
   }
-  void OnStringValue(size_t start, size_t end, const std::string& decoded,
-                     int depth) override {
+  void OnStringValue(size_t start, size_t end, const std::string& decoded, int depth) override {
     if (HidesQuotedJson(decoded, level_, depth)) spans_.emplace_back(start, end);
   }
   void OnTooDeep() override { too_deep_ = true; }
@@ -289,11 +294,9 @@ class HiddenSpans final : public json_compat::ValueObserver {
   // |text| up to |end| with the spans masked.
   void Write(const std::string& text, size_t end, std::string* out) {
     // Spans nest or are apart; an outer one hides the ones inside it.
-    std::sort(spans_.begin(), spans_.end(),
-              [](const Span& a, const Span& b) {
-                return a.first < b.first ||
-                       (a.first == b.first && a.second > b.second);
-              });
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
+      return a.first < b.first || (a.first == b.first && a.second > b.second);
+    });
     size_t shown = 0;
     for (const Span& span : spans_) {
       if (span.first < shown) continue;
@@ -319,8 +322,8 @@ class HiddenSpans final : public json_compat::ValueObserver {
 
 // Reads |text|, a text at quoting |level| whose value starts at nesting
 // |depth|, and when it parses writes it masked by its structure.
-Reading MaskByStructure(const std::string& text, int level, int depth,
-                        Json::Value* root, std::string* masked) {
+Reading MaskByStructure(const std::string& text, int level, int depth, Json::Value* root,
+                        std::string* masked) {
   HiddenSpans hidden(level);
   size_t end = 0;
   if (!json_compat::Parse(text, root, &hidden, &end, depth))
@@ -339,8 +342,7 @@ bool IsMaskedConfigurationKey(const std::string& key) {
   return key == "secret" || key == "groupKey";
 }
 
-bool ParseConfigurationText(const std::string& text, Json::Value* root,
-                            std::string* masked) {
+bool ParseConfigurationText(const std::string& text, Json::Value* root, std::string* masked) {
   if (!masked) return json_compat::Parse(text, root);
   const bool parsed = MaskByStructure(text, 0, 0, root, masked) == Reading::kParsed;
   if (!parsed) {

@@ -31,8 +31,7 @@ std::string MaskConfigurationText(const std::string& text);
 // Reads |text| as json_compat::Parse does into |*root| and, when |masked| is
 // not null, sets |*masked| to MaskConfigurationText(text), reading the text
 // once. Returns whether the text parsed; |*masked| is set either way.
-bool ParseConfigurationText(const std::string& text, Json::Value* root,
-                            std::string* masked);
+bool ParseConfigurationText(const std::string& text, Json::Value* root, std::string* masked);
 
 // True for the two key names whose values are never logged.
 bool IsMaskedConfigurationKey(const std::string& key);

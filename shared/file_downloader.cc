@@ -9,8 +9,7 @@
 #include "shared/orv_configuration.h"
 
 std::string FileDownloader::buffer_;
-log4cxx::LoggerPtr FileDownloader::logger =
-    log4cxx::Logger::getLogger("com.orv.sb.FileDownloader");
+log4cxx::LoggerPtr FileDownloader::logger = log4cxx::Logger::getLogger("com.orv.sb.FileDownloader");
 std::ofstream* FileDownloader::file_ = nullptr;
 std::mutex FileDownloader::transferLock_;
 std::mutex FileDownloader::limitsLock_;
@@ -32,19 +31,14 @@ const char kUserAgentHeader[] =
 }  // namespace
 
 FileDownloader::FileDownloader(std::string url, std::string path)
-    : mode_(kFileMode),
-      url_(std::move(url)),
-      path_(std::move(path)),
-      curlOptCallback_(nullptr) {}
+    : mode_(kFileMode), url_(std::move(url)), path_(std::move(path)), curlOptCallback_(nullptr) {}
 
 FileDownloader::FileDownloader(std::string url)
     : mode_(kStringMode), url_(std::move(url)), curlOptCallback_(nullptr) {}
 
 FileDownloader::~FileDownloader() = default;
 
-void FileDownloader::SetCurlOptCallback(CurlOptCallback callback) {
-  curlOptCallback_ = callback;
-}
+void FileDownloader::SetCurlOptCallback(CurlOptCallback callback) { curlOptCallback_ = callback; }
 
 void FileDownloader::SetTimeLimits(const TimeLimits& limits) {
   std::lock_guard<std::mutex> lock(limitsLock_);
@@ -105,8 +99,7 @@ bool FileDownloader::Transfer() {
   if (curlOptCallback_) curlOptCallback_(curl);
   const CURLcode result = curl_easy_perform(curl);
   if (result != CURLE_OK) {
-    LOG4CXX_ERROR(logger, "Got CURL Error on file download: "
-                              << curl_easy_strerror(result));
+    LOG4CXX_ERROR(logger, "Got CURL Error on file download: " << curl_easy_strerror(result));
   }
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
@@ -123,8 +116,7 @@ bool FileDownloader::ReleaseFile() {
   return stored;
 }
 
-size_t FileDownloader::fileWriter(char* data, size_t size, size_t count,
-                                  void* target) {
+size_t FileDownloader::fileWriter(char* data, size_t size, size_t count, void* target) {
   auto* file = static_cast<std::ofstream*>(target);
   if (!file) return 0;
   const size_t bytes = size * count;
@@ -136,8 +128,7 @@ size_t FileDownloader::fileWriter(char* data, size_t size, size_t count,
   return bytes;
 }
 
-size_t FileDownloader::stringWriter(char* data, size_t size, size_t count,
-                                    void* target) {
+size_t FileDownloader::stringWriter(char* data, size_t size, size_t count, void* target) {
   auto* text = static_cast<std::string*>(target);
   if (!text) return 0;
   const size_t bytes = size * count;

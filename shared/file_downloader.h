@@ -92,8 +92,7 @@ class FileDownloader {
   // with a write error, when |target| is null or the stream refuses the
   // bytes.
   static size_t fileWriter(char* data, size_t size, size_t count, void* target);
-  static size_t stringWriter(char* data, size_t size, size_t count,
-                             void* target);
+  static size_t stringWriter(char* data, size_t size, size_t count, void* target);
 
   // Target of string mode: empty at program start; each string-mode
   // transfer appends to it and nothing clears it.

@@ -48,10 +48,9 @@ void LogProxyAppender::Enqueue(std::string level, std::string line) {
   const size_t bytes = level.size() + line.size();
   if (bytes > kMaxPendingBytes) return;
   std::lock_guard<std::mutex> lock(pendingLogsMutex);
-  while (!pendingLogs.empty() && (pendingLogs.size() >= kMaxPendingLogs ||
-                                  pendingBytes + bytes > kMaxPendingBytes)) {
-    pendingBytes -= pendingLogs.front().first.size() +
-                    pendingLogs.front().second.size();
+  while (!pendingLogs.empty() &&
+         (pendingLogs.size() >= kMaxPendingLogs || pendingBytes + bytes > kMaxPendingBytes)) {
+    pendingBytes -= pendingLogs.front().first.size() + pendingLogs.front().second.size();
     pendingLogs.pop_front();
   }
   pendingBytes += bytes;
@@ -66,8 +65,7 @@ LogProxyAppender::PendingLogs LogProxyAppender::TakeAll() {
   return taken;
 }
 
-void LogProxyAppender::append(const spi::LoggingEventPtr& event,
-                              helpers::Pool& pool) {
+void LogProxyAppender::append(const spi::LoggingEventPtr& event, helpers::Pool& pool) {
   LogString formatted;
   if (LayoutPtr layout = getLayout()) {
     layout->format(formatted, event, pool);
@@ -97,8 +95,7 @@ void LogProxyAppender::sendLogs() {
   if (!forwardBrowser || sending) return;
   sending = true;
   for (const auto& pair : TakeAll()) {
-    CefRefPtr<CefProcessMessage> message =
-        CefProcessMessage::Create(kAppenderName);
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kAppenderName);
     CefRefPtr<CefListValue> args = message->GetArgumentList();
     args->SetSize(2);
     args->SetString(0, pair.first);
@@ -125,10 +122,9 @@ void LogProxyAppender::writeJavascript(CefRefPtr<CefV8Context> context) {
 
   // Lines logged while these scripts run wait for the next call.
   for (const auto& pair : appender->TakeAll()) {
-    const std::string script =
-        "ORV.eventBridge.receiver.emit('LogMessage', \"" +
-        EscapeString(pair.first) + "\", \"" +
-        EscapeString(TrimLineEnd(pair.second)) + "\");";
+    const std::string script = "ORV.eventBridge.receiver.emit('LogMessage', \"" +
+                               EscapeString(pair.first) + "\", \"" +
+                               EscapeString(TrimLineEnd(pair.second)) + "\");";
     frame->ExecuteJavaScript(script, "", 0);
   }
 }

@@ -69,8 +69,7 @@ class LogProxyAppender : public AppenderSkeleton {
  protected:
   // log4cxx calls this under the appender's lock for each event that passed
   // the threshold and filters.
-  void append(const spi::LoggingEventPtr& event,
-              helpers::Pool& pool) override;
+  void append(const spi::LoggingEventPtr& event, helpers::Pool& pool) override;
 
  private:
   // A deque: once the queue is full, dropping the oldest pair for each new

@@ -10,24 +10,35 @@
 namespace {
 
 const char* const kKeyWhitelist[] = {
-    "toolkitUrl",          "ouIds",
-    "deviceId",            "secret",
-    "config",              "updateDate",
-    "config.autoUpdate",   "config.baseUrl",
-    "config.contentCache", "config.contentCacheEnable",
-    "config.deviceId",     "config.districtId",
-    "config.districtName", "config.groupKey",
-    "config.httpsProxy",   "config.hbxUrl",
-    "config.loadSimulationEnable", "config.orgUnitId",
-    "config.orgUnitName",  "config.schoolId",
-    "config.schoolName",   "config.startupUrl",
-    "config.updateDate",   "config.updateFile",
+    "toolkitUrl",
+    "ouIds",
+    "deviceId",
+    "secret",
+    "config",
+    "updateDate",
+    "config.autoUpdate",
+    "config.baseUrl",
+    "config.contentCache",
+    "config.contentCacheEnable",
+    "config.deviceId",
+    "config.districtId",
+    "config.districtName",
+    "config.groupKey",
+    "config.httpsProxy",
+    "config.hbxUrl",
+    "config.loadSimulationEnable",
+    "config.orgUnitId",
+    "config.orgUnitName",
+    "config.schoolId",
+    "config.schoolName",
+    "config.startupUrl",
+    "config.updateDate",
+    "config.updateFile",
 };
 
 const char* const kIgnoredKeys[] = {
-    "createDate", "internalIp",    "externalIp", "joinType",
-    "lastSeenDate", "latitude",    "longitude",  "computerDetails",
-    "groupIds",   "createdFromLoader", "client",
+    "createDate", "internalIp",      "externalIp", "joinType",          "lastSeenDate", "latitude",
+    "longitude",  "computerDetails", "groupIds",   "createdFromLoader", "client",
 };
 
 const char kDefaultPermissions[] =
@@ -41,11 +52,21 @@ const char kDefaultPermissions[] =
     "  \"autoUpdate\": false }";
 
 const char* const kDefaultPermissionNames[] = {
-    "AllowAltTab",          "AllowMouseRightClick", "ClearClipboardOnBegin",
-    "ClearClipboardOnExit", "HideTaskBar",          "SingleWindow",
-    "CacheBrowserToMemory", "AllowFunctionKeys",    "AllowAltKeys",
-    "AllowMenuKeys",        "AllowPrintScreen",     "AllowDiskFileLogging",
-    "AllowSystemEventLogging", "ShowWindowMaximized", "autoUpdate",
+    "AllowAltTab",
+    "AllowMouseRightClick",
+    "ClearClipboardOnBegin",
+    "ClearClipboardOnExit",
+    "HideTaskBar",
+    "SingleWindow",
+    "CacheBrowserToMemory",
+    "AllowFunctionKeys",
+    "AllowAltKeys",
+    "AllowMenuKeys",
+    "AllowPrintScreen",
+    "AllowDiskFileLogging",
+    "AllowSystemEventLogging",
+    "ShowWindowMaximized",
+    "autoUpdate",
 };
 
 }  // namespace
@@ -69,9 +90,7 @@ ORVConfiguration* ORVConfiguration::get() {
   return instance;
 }
 
-bool ORVConfiguration::checkPermission(std::string name) {
-  return get()->getPermission(name);
-}
+bool ORVConfiguration::checkPermission(std::string name) { return get()->getPermission(name); }
 
 bool ORVConfiguration::getPermission(std::string name) {
   auto it = permissions.find(ToLower(name));
@@ -97,8 +116,7 @@ bool ORVConfiguration::SetStringConfig(std::string key, std::string value) {
   return changed;
 }
 
-void ORVConfiguration::SaveConfigurationSetting(std::string key,
-                                                std::string value) {
+void ORVConfiguration::SaveConfigurationSetting(std::string key, std::string value) {
   ORV_CONFIG_LOG() << "Setting config " << key << " to "
                    << (IsMaskedConfigurationKey(key) ? "***" : HideUrlPasswords(value));
   const std::string lowered = ToLower(value);
@@ -112,16 +130,14 @@ void ORVConfiguration::SaveConfigurationSetting(std::string key,
   }
   auto callback = changeCallbacks.find(key);
   if (changed && callback != changeCallbacks.end()) {
-    ORV_CONFIG_LOG() << "Found a callback for changed key: " << key
-                     << ", calling it.";
+    ORV_CONFIG_LOG() << "Found a callback for changed key: " << key << ", calling it.";
     callback->second(key, value);
   }
 }
 
 void ORVConfiguration::setupDefaultPermissions() {
   Json::Value defaults;
-  if (!json_compat::Parse(kDefaultPermissions, &defaults) ||
-      !defaults.isObject()) {
+  if (!json_compat::Parse(kDefaultPermissions, &defaults) || !defaults.isObject()) {
     for (const char* name : kDefaultPermissionNames) setSecurity(name, false);
     return;
   }

@@ -63,8 +63,7 @@ class ORVConfiguration {
   // The text that the store keeps for a scalar JSON value (see the .cc for
   // the number formats). False, with the reason in |*failure|, for a real
   // outside the signed 32-bit range. Arrays and objects give "" (logged).
-  static bool getValueAsString(Json::Value& value, std::string* text,
-                               std::string* failure);
+  static bool getValueAsString(Json::Value& value, std::string* text, std::string* failure);
   // Each element through getValueAsString, cut before the first failure;
   // empty for a value that is not an array.
   static std::vector<std::string> getValueAsVector(Json::Value& value);
@@ -82,8 +81,7 @@ class ORVConfiguration {
   // The failure lines of a text that is not JSON, given masked; false.
   bool RefuseUnreadable(const std::string& masked);
   // Applies the parsed text |root|, whose masked form the log shows.
-  bool ApplyParsed(Json::Value& root, const std::string& masked,
-                   bool enforceWhitelist);
+  bool ApplyParsed(Json::Value& root, const std::string& masked, bool enforceWhitelist);
 
   static ORVConfiguration* instance;
 

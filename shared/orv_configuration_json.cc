@@ -11,9 +11,7 @@
 
 namespace {
 
-bool IsConvertibleToText(const Json::Value& value) {
-  return !value.isArray() && !value.isObject();
-}
+bool IsConvertibleToText(const Json::Value& value) { return !value.isArray() && !value.isObject(); }
 
 bool Contains(const std::vector<std::string>& list, const std::string& name) {
   for (const auto& entry : list) {
@@ -56,15 +54,13 @@ bool ORVConfiguration::getValueAsString(Json::Value& value, std::string* text,
       return true;
     }
     default:
-      ORV_CONFIG_LOG() << "Type is not a valid string: "
-                       << static_cast<int>(value.type());
+      ORV_CONFIG_LOG() << "Type is not a valid string: " << static_cast<int>(value.type());
       text->clear();
       return true;
   }
 }
 
-std::vector<std::string> ORVConfiguration::getValueAsVector(
-    Json::Value& value) {
+std::vector<std::string> ORVConfiguration::getValueAsVector(Json::Value& value) {
   std::vector<std::string> result;
   if (!value.isArray()) return result;
   for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
@@ -79,8 +75,7 @@ std::vector<std::string> ORVConfiguration::getValueAsVector(
   return result;
 }
 
-bool ORVConfiguration::parseJSONConfiguration(std::string text,
-                                              bool enforceWhitelist) {
+bool ORVConfiguration::parseJSONConfiguration(std::string text, bool enforceWhitelist) {
   Json::Value root;
   std::string masked;
   if (!ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr))
@@ -96,8 +91,8 @@ bool ORVConfiguration::RefuseUnreadable(const std::string& masked) {
 
 bool ORVConfiguration::ApplyParsed(Json::Value& root, const std::string& masked,
                                    bool enforceWhitelist) {
-  ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1")
-                   << " config: [" << masked << "]";
+  ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: [" << masked
+                   << "]";
 
   if (root.isArray() && root.size() > 0) {
     ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
@@ -132,12 +127,10 @@ bool ORVConfiguration::ApplyParsed(Json::Value& root, const std::string& masked,
         const bool convertible = IsConvertibleToText(nested);
         if (!whitelisted || !convertible) {
           ORV_CONFIG_LOG() << "Unable to set config variable [" << member
-                           << "] String/Whitelist: " << convertible << "/"
-                           << whitelisted;
+                           << "] String/Whitelist: " << convertible << "/" << whitelisted;
           continue;
         }
-        ORV_CONFIG_LOG() << "Setting nested config object variable: config."
-                         << member;
+        ORV_CONFIG_LOG() << "Setting nested config object variable: config." << member;
         std::string setting;
         std::string failure;
         if (!getValueAsString(nested, &setting, &failure)) {
@@ -159,12 +152,10 @@ bool ORVConfiguration::ApplyConfiguration(std::string text) {
   // settings.
   Json::Value root;
   std::string masked;
-  const bool parsed =
-      ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr);
+  const bool parsed = ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr);
   ORV_CONFIG_LOG() << "Applying configuration: " << masked;
   if (!parsed) {
-    ORV_CONFIG_LOG() << "Error reading config file: "
-                     << platform_info::configFilePath() << " : "
+    ORV_CONFIG_LOG() << "Error reading config file: " << platform_info::configFilePath() << " : "
                      << text.size();
     return RefuseUnreadable(masked);
   }

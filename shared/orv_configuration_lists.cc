@@ -6,8 +6,7 @@
 #include "shared/orv_configuration_log.h"
 #include "shared/string_util.h"
 
-void ORVConfiguration::SaveConfigurationSetting(
-    std::string key, std::vector<std::string> values) {
+void ORVConfiguration::SaveConfigurationSetting(std::string key, std::vector<std::string> values) {
   const std::string lowered = ToLower(key);
   if (lowered == ToLower("ValidURLPrefix")) {
     ORV_CONFIG_LOG() << "Setting URL Prefix, length: " << values.size();
@@ -27,8 +26,7 @@ void ORVConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
   if (base_url.empty() || !CefParseURL(base_url, base_parts)) return;
   const std::string port = base_parts.port.ToString();
   const std::string base_origin = base_parts.scheme.ToString() + "://" +
-                                  base_parts.host.ToString() +
-                                  (port.empty() ? "" : ":" + port);
+                                  base_parts.host.ToString() + (port.empty() ? "" : ":" + port);
 
   if (prefixes.empty()) {
     CefAddCrossOriginWhitelistEntry(base_origin, "https", "", true);
@@ -41,21 +39,18 @@ void ORVConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
 
   for (const std::string& entry : validUrlPrefixes) {
     if (entry.find(base_origin) != std::string::npos) continue;
-    ORV_CONFIG_LOG() << "Adding whitelist entry for: " << entry
-                     << " size: " << entry.size();
+    ORV_CONFIG_LOG() << "Adding whitelist entry for: " << entry << " size: " << entry.size();
     CefURLParts parts;
     if (entry.empty() || !CefParseURL(entry, parts)) continue;
     const std::string scheme = parts.scheme.ToString();
     const std::string host = parts.host.ToString();
-    const bool added =
-        CefAddCrossOriginWhitelistEntry(base_origin, scheme, host, false);
+    const bool added = CefAddCrossOriginWhitelistEntry(base_origin, scheme, host, false);
     ORV_CONFIG_LOG() << "Added whitelist entry for:" << scheme << "//" << host
                      << " to : " << base_origin << " : " << added;
   }
 }
 
-void ORVConfiguration::SetAuthorizedHeaderPrefix(
-    std::vector<std::string> prefixes) {
+void ORVConfiguration::SetAuthorizedHeaderPrefix(std::vector<std::string> prefixes) {
   if (!prefixGate) return;
   ORV_CONFIG_LOG() << "Setting Header Prefixes";
   authorizedHeaderPrefixes = prefixes;

@@ -6,10 +6,9 @@
 
 #include "include/base/cef_logging.h"
 
-#define ORV_CONFIG_LOG()                                                     \
-  LAZY_STREAM(::cef::logging::LogMessage("orv_configuration", __LINE__,      \
-                                         ::cef::logging::LOG_ERROR)          \
-                  .stream(),                                                 \
+#define ORV_CONFIG_LOG()                                                                           \
+  LAZY_STREAM(::cef::logging::LogMessage("orv_configuration", __LINE__, ::cef::logging::LOG_ERROR) \
+                  .stream(),                                                                       \
               LOG_IS_ON(ERROR))
 
 #endif  // SHARED_ORV_CONFIGURATION_LOG_H_

@@ -21,8 +21,7 @@ namespace fs = boost::filesystem;
 namespace {
 
 const char kFolderTestName[] = "Folder Permissions";
-const char kFolderTestDescription[] =
-    "Verifies R/W access to the following ORV TESSARY folders";
+const char kFolderTestDescription[] = "Verifies R/W access to the following ORV TESSARY folders";
 const char kFolderTestClassName[] =
     "com.veltmarkgroup.tessary.appreadiness.test.FolderPermissionsReadinessTest";
 const char kFolderTestVersion[] = "1.0";
@@ -37,8 +36,7 @@ std::vector<ORVReadinessTests::FolderCheck> FoldersToCheck() {
 // "temp." then the time in seconds and a number from 0 to 29: distinct
 // enough for the few renderers that may probe the same folder at once.
 std::string ProbeFileName() {
-  return "temp." + std::to_string(std::time(nullptr)) +
-         std::to_string(std::rand() % 30);
+  return "temp." + std::to_string(std::time(nullptr)) + std::to_string(std::rand() % 30);
 }
 
 // Saved result files are small; a bigger one is skipped unread so that no
@@ -48,8 +46,7 @@ const off_t kMaxSavedFileBytes = 16 * 1024 * 1024;
 // The folder at |path| opened for use as a folder; -1 when none is there.
 // With |follow_link| false a symbolic link at |path| does not count.
 int OpenFolder(const std::string& path, bool follow_link) {
-  return open(path.c_str(),
-              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
+  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
 }
 
 // The saved-results folder as CheckOrCreateDirectory leaves it, opened; -1
@@ -80,9 +77,8 @@ const int kProbeAttempts = 30;
 // are easy to guess.
 bool CanCreateFileIn(int folder, std::string name) {
   for (int attempt = 1;; ++attempt) {
-    const int file = openat(folder, name.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            0666);
+    const int file =
+        openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (file >= 0) {
       close(file);
       unlinkat(folder, name.c_str(), 0);
@@ -106,8 +102,8 @@ std::string LowerExtension(const std::string& name) {
 bool ReadSavedFile(int folder, const char* name, std::string* text) {
   ScopedFd file(openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status;
-  if (file.get() < 0 || fstat(file.get(), &status) != 0 ||
-      !S_ISREG(status.st_mode) || status.st_size > kMaxSavedFileBytes)
+  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size > kMaxSavedFileBytes)
     return false;
   // The size can grow meanwhile: read one byte past the bound to notice.
   char buffer[65536];
@@ -123,15 +119,12 @@ bool ReadSavedFile(int folder, const char* name, std::string* text) {
   }
 }
 
-void SetString(CefRefPtr<CefV8Value> object, const char* key,
-               const std::string& value) {
-  object->SetValue(key, CefV8Value::CreateString(value),
-                   V8_PROPERTY_ATTRIBUTE_NONE);
+void SetString(CefRefPtr<CefV8Value> object, const char* key, const std::string& value) {
+  object->SetValue(key, CefV8Value::CreateString(value), V8_PROPERTY_ATTRIBUTE_NONE);
 }
 
 void SetInt(CefRefPtr<CefV8Value> object, const char* key, int value) {
-  object->SetValue(key, CefV8Value::CreateInt(value),
-                   V8_PROPERTY_ATTRIBUTE_NONE);
+  object->SetValue(key, CefV8Value::CreateInt(value), V8_PROPERTY_ATTRIBUTE_NONE);
 }
 
 }  // namespace
@@ -149,8 +142,7 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
     const std::string probe = ProbeFileName();
     // A link to a folder counts as that folder.
     ScopedFd opened(OpenFolder(folder.path, /*follow_link=*/true));
-    if (opened.get() < 0 && folder.create)
-      opened.reset(OpenOrCreateFolder(folder.path));
+    if (opened.get() < 0 && folder.create) opened.reset(OpenOrCreateFolder(folder.path));
     if (opened.get() < 0) {
       message = "Folder name does not exist: [" + folder.path + "]";
       pass = false;
@@ -162,8 +154,8 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
     }
   }
 
-  return GetV8Payload(kFolderTestName, pass, kFolderTestDescription, detail,
-                      message, kFolderTestClassName, kFolderTestVersion,
+  return GetV8Payload(kFolderTestName, pass, kFolderTestDescription, detail, message,
+                      kFolderTestClassName, kFolderTestVersion,
                       /*required=*/1, /*selected=*/0, /*userInteraction=*/0,
                       /*client=*/1, /*installer=*/1, /*studentLogin=*/1,
                       /*clientStartup=*/0);
@@ -175,15 +167,13 @@ bool ORVReadinessTests::CheckOrCreateDirectory(fs::path path) {
 }
 
 CefRefPtr<CefV8Value> ORVReadinessTests::GetV8Payload(
-    std::string testName, bool pass, std::string description,
-    std::string detail, std::string message, std::string className,
-    std::string version, int required, int selected, int userInteraction,
-    int client, int installer, int studentLogin, int clientStartup) {
+    std::string testName, bool pass, std::string description, std::string detail,
+    std::string message, std::string className, std::string version, int required, int selected,
+    int userInteraction, int client, int installer, int studentLogin, int clientStartup) {
   CefRefPtr<CefV8Value> result = CefV8Value::CreateObject(nullptr);
   if (!result) return result;
   SetString(result, "testName", testName);
-  result->SetValue("pass", CefV8Value::CreateBool(pass),
-                   V8_PROPERTY_ATTRIBUTE_NONE);
+  result->SetValue("pass", CefV8Value::CreateBool(pass), V8_PROPERTY_ATTRIBUTE_NONE);
   SetString(result, "className", className);
   SetString(result, "version", version);
   SetInt(result, "required", required);

@@ -43,11 +43,12 @@ class ORVReadinessTests {
   // A new test-result object: testName, pass, className, version, the
   // seven integer flags, then text {description, detail, message}, in that
   // member order. Needs an entered V8 context.
-  static CefRefPtr<CefV8Value> GetV8Payload(
-      std::string testName, bool pass, std::string description,
-      std::string detail, std::string message, std::string className,
-      std::string version, int required, int selected, int userInteraction,
-      int client, int installer, int studentLogin, int clientStartup);
+  static CefRefPtr<CefV8Value> GetV8Payload(std::string testName, bool pass,
+                                            std::string description, std::string detail,
+                                            std::string message, std::string className,
+                                            std::string version, int required, int selected,
+                                            int userInteraction, int client, int installer,
+                                            int studentLogin, int clientStartup);
 
   // The saved readiness results: one JSON object whose members are the
   // regular files (of at most 16 MiB, opened without blocking) of the

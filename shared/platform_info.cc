@@ -26,8 +26,7 @@ Json::Value toJSON() {
   info["hbxUrl"] = setting("hbxUrl");
   info["contentCache"] = setting("contentCache");
   info["httpsProxy"] = setting("httpsProxy");
-  info["autoUpdate"] =
-      Json::Value(ORVConfiguration::checkPermission("autoUpdate"));
+  info["autoUpdate"] = Json::Value(ORVConfiguration::checkPermission("autoUpdate"));
   info["startupUrl"] = setting("startupUrl");
   info["sb_os"] = Json::Value(sbOSName());
   info["installPath"] = Json::Value(installPath());
@@ -45,10 +44,10 @@ Json::Value toJSON() {
   info["schoolName"] = setting("schoolName");
   info["districtId"] = setting("districtId");
   info["districtName"] = setting("districtName");
-  info["contentCacheEnable"] = Json::Value(
-      ORVConfiguration::get()->getPermission("contentCacheEnable"));
-  info["loadSimulationEnable"] = Json::Value(
-      ORVConfiguration::get()->getPermission("loadSimulationEnable"));
+  info["contentCacheEnable"] =
+      Json::Value(ORVConfiguration::get()->getPermission("contentCacheEnable"));
+  info["loadSimulationEnable"] =
+      Json::Value(ORVConfiguration::get()->getPermission("loadSimulationEnable"));
   info["ipAddress"] = Json::Value(getIpAddress());
   info["internalIp"] = Json::Value(getIpAddress());
   info["orgUnitId"] = setting("orgUnitId");

@@ -23,8 +23,7 @@ std::string character_escaper::Escape(char c) {
   // of the 256 escapes is formatted once, on first use.
   static const std::array<std::string, 256> kEscapes = [] {
     std::array<std::string, 256> escapes;
-    for (int code = 0; code < 256; ++code)
-      escapes[code] = (boost::format("\\x%02x") % code).str();
+    for (int code = 0; code < 256; ++code) escapes[code] = (boost::format("\\x%02x") % code).str();
     return escapes;
   }();
   return kEscapes[static_cast<unsigned char>(c)];

@@ -18,8 +18,7 @@
 #include "shared/string_util.h"
 #include "shared/v8util.h"
 
-log4cxx::LoggerPtr TriggerHandler::logger =
-    log4cxx::Logger::getLogger("com.orv.sb.TriggerHandler");
+log4cxx::LoggerPtr TriggerHandler::logger = log4cxx::Logger::getLogger("com.orv.sb.TriggerHandler");
 
 namespace {
 
@@ -54,22 +53,20 @@ std::string ThreadIdText() {
 
 // Sizes the message's argument list to the arguments and converts each into
 // its entry; an argument the conversion refuses is logged and stays null.
-void copyArgsToMessage(const CefV8ValueList& arguments,
-                       CefRefPtr<CefProcessMessage> message,
+void copyArgsToMessage(const CefV8ValueList& arguments, CefRefPtr<CefProcessMessage> message,
                        log4cxx::LoggerPtr logger) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetSize(arguments.size());
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!v8util::SetListValue(list, static_cast<int>(i), arguments[i])) {
-      LOG4CXX_ERROR(logger, "failed to xfer argument "
-                                << i << " = " << Address(arguments[i].get()));
+      LOG4CXX_ERROR(logger,
+                    "failed to xfer argument " << i << " = " << Address(arguments[i].get()));
     }
   }
 }
 
 // One ERROR line per argument of a call that was refused.
-void argumentListDump(const CefV8ValueList& arguments,
-                      log4cxx::LoggerPtr logger) {
+void argumentListDump(const CefV8ValueList& arguments, log4cxx::LoggerPtr logger) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const CefRefPtr<CefV8Value>& value = arguments[i];
     std::string shown = "?";
@@ -84,8 +81,7 @@ void argumentListDump(const CefV8ValueList& arguments,
 
 // The page event script: ORV_native.sendEvent('name'); or, with a payload,
 // ORV_native.sendEvent('name','payload');
-std::string PageEventScript(const std::string& eventName,
-                            const std::string& payload) {
+std::string PageEventScript(const std::string& eventName, const std::string& payload) {
   std::string script = "ORV_native.sendEvent('" + EscapeString(eventName) + "'";
   if (!payload.empty()) script += ",'" + EscapeString(payload) + "'";
   return script + ");";
@@ -116,23 +112,19 @@ TriggerHandler::TriggerHandler() {}
 TriggerHandler::~TriggerHandler() {}
 
 void TriggerHandler::setup() {
-  const std::string code(reinterpret_cast<const char*>(shared_app_code_js),
-                         shared_app_code_js_len);
+  const std::string code(reinterpret_cast<const char*>(shared_app_code_js), shared_app_code_js_len);
   LOG4CXX_DEBUG(logger, "Entering TriggerHandler::setup");
   if (!CefRegisterExtension(kExtensionName, code, this)) {
     LOG4CXX_WARN(logger, "failed to register ORV_nativeClient");
   }
 }
 
-bool TriggerHandler::Execute(const CefString& name,
-                             CefRefPtr<CefV8Value> /*object*/,
-                             const CefV8ValueList& arguments,
-                             CefRefPtr<CefV8Value>& retval,
+bool TriggerHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
+                             const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
                              CefString& exception) {
   const std::string function = name.ToString();
-  LOG4CXX_DEBUG(logger, "into execute of " << function
-                                           << " with arguments size "
-                                           << arguments.size());
+  LOG4CXX_DEBUG(logger,
+                "into execute of " << function << " with arguments size " << arguments.size());
 
   if (function == "onEvent") return OnEvent(arguments, exception);
   if (function == "quit") return Quit(arguments);
@@ -165,8 +157,7 @@ bool TriggerHandler::Execute(const CefString& name,
     retval = CefV8Value::CreateString(ORVReadinessTests::RetrieveStored());
     return true;
   }
-  if (function == "parseSecurityDetails")
-    return ParseSecurityDetails(arguments, exception);
+  if (function == "parseSecurityDetails") return ParseSecurityDetails(arguments, exception);
   if (function == "quitting") {
     trigger("quitting", "");
     return true;
@@ -175,11 +166,10 @@ bool TriggerHandler::Execute(const CefString& name,
   return true;
 }
 
-bool TriggerHandler::OnEvent(const CefV8ValueList& arguments,
-                             CefString& exception) {
+bool TriggerHandler::OnEvent(const CefV8ValueList& arguments, CefString& exception) {
   if (arguments.empty() || arguments.size() > 2 || !arguments[0]->IsString()) {
-    LOG4CXX_ERROR(logger, "Cannot understand this onEvent call with "
-                              << arguments.size() << " arguments");
+    LOG4CXX_ERROR(logger,
+                  "Cannot understand this onEvent call with " << arguments.size() << " arguments");
     argumentListDump(arguments, logger);
     exception = kInvalidArguments;
     return true;
@@ -189,9 +179,8 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments,
 
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kEventMessage);
   copyArgsToMessage(arguments, message, logger);
-  LOG4CXX_DEBUG(logger, "Sending event with "
-                            << message->GetArgumentList()->GetSize()
-                            << " arguments");
+  LOG4CXX_DEBUG(logger,
+                "Sending event with " << message->GetArgumentList()->GetSize() << " arguments");
 
   // The renderer acts on these before the browser process hears of them;
   // the event is forwarded whatever the local step did.
@@ -199,8 +188,7 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments,
   if (event == kUpdateConfigEvent && arguments.size() == 2) {
     std::string text;
     if (arguments[1]->IsString()) text = arguments[1]->GetStringValue().ToString();
-    LOG4CXX_DEBUG(logger, "Updating JSON Config from bridge with: "
-                              << MaskConfigurationText(text));
+    LOG4CXX_DEBUG(logger, "Updating JSON Config from bridge with: " << MaskConfigurationText(text));
     ORVConfiguration::get()->parseJSONConfiguration(text, false);
   } else if (event == kDoSendLogsEvent) {
     log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
@@ -212,22 +200,20 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments,
 
 bool TriggerHandler::Quit(const CefV8ValueList& arguments) {
   LOG4CXX_INFO(logger, "handling command to quit message loop per orders in process "
-                           << ORVHelpers::getPid() << ", thread="
-                           << ThreadIdText());
+                           << ORVHelpers::getPid() << ", thread=" << ThreadIdText());
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) return false;
 
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kQuitMessage);
   copyArgsToMessage(arguments, message, logger);
-  LOG4CXX_DEBUG(logger, "Sending quit event, arglist size="
-                            << message->GetArgumentList()->GetSize());
+  LOG4CXX_DEBUG(logger,
+                "Sending quit event, arglist size=" << message->GetArgumentList()->GetSize());
   // The browser process decides what quitting means; the renderer runs on.
   browser->SendProcessMessage(PID_BROWSER, message);
   return true;
 }
 
-bool TriggerHandler::ParseSecurityDetails(const CefV8ValueList& arguments,
-                                          CefString& exception) {
+bool TriggerHandler::ParseSecurityDetails(const CefV8ValueList& arguments, CefString& exception) {
   if (arguments.size() != 1 || !arguments[0]->IsString()) {
     exception = kInvalidArguments;
     return true;
@@ -239,8 +225,7 @@ bool TriggerHandler::ParseSecurityDetails(const CefV8ValueList& arguments,
   const std::string text = arguments[0]->GetStringValue().ToString();
   ORVConfiguration::get()->parseJSONConfiguration(text, false);
 
-  CefRefPtr<CefProcessMessage> message =
-      CefProcessMessage::Create(kSecurityUpdateMessage);
+  CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kSecurityUpdateMessage);
   message->GetArgumentList()->SetString(0, text);
   browser->SendProcessMessage(PID_BROWSER, message);
   return true;
@@ -251,8 +236,8 @@ bool TriggerHandler::trigger(std::string eventName, std::string payload) {
   const std::string script = PageEventScript(eventName, payload);
   // Masked before escaping: the escapes would hide the names from the
   // masker. The page gets the payload as it came.
-  LOG4CXX_INFO(logger, "About to execute " << PageEventScript(
-                           eventName, MaskConfigurationText(payload)));
+  LOG4CXX_INFO(logger,
+               "About to execute " << PageEventScript(eventName, MaskConfigurationText(payload)));
 
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   LOG4CXX_DEBUG(logger, "browser is " << Address(browser.get()));
@@ -267,9 +252,8 @@ bool TriggerHandler::trigger(std::string eventName, std::string payload) {
 }
 
 void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
-  LOG4CXX_DEBUG(logger, "Filling in platform info, pid="
-                            << ORVHelpers::getPid() << ", thread="
-                            << ThreadIdText());
+  LOG4CXX_DEBUG(logger, "Filling in platform info, pid=" << ORVHelpers::getPid()
+                                                         << ", thread=" << ThreadIdText());
   const Json::Value info = platform_info::toJSON();
   // Member names come in the JSON library's (byte) order.
   for (const std::string& key : info.getMemberNames()) {
@@ -277,8 +261,7 @@ void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
     CefRefPtr<CefV8Value> value = PlatformInfoValue(member);
     if (!value) {
       LOG4CXX_ERROR(logger, "Invalid JSON PlatformInfo Key: "
-                                << key << " -> "
-                                << json_compat::StyledWrite(member) << "("
+                                << key << " -> " << json_compat::StyledWrite(member) << "("
                                 << static_cast<int>(member.type()) << ")");
       continue;
     }
@@ -287,18 +270,15 @@ void TriggerHandler::setPlatformInfo(CefRefPtr<CefV8Value>& object) {
 }
 
 void TriggerHandler::addReadinessTests(CefRefPtr<CefV8Value>& tests) {
-  const std::vector<CefRefPtr<CefV8Value>> native_tests = {
-      ORVReadinessTests::CanWriteFolder()};
+  const std::vector<CefRefPtr<CefV8Value>> native_tests = {ORVReadinessTests::CanWriteFolder()};
   for (const CefRefPtr<CefV8Value>& test : native_tests) {
     if (!test) continue;  // no V8 object could be made
     // A list already as long as an int counts has no place for the test.
     const int length = tests->GetArrayLength();
     if (length < 0 || length == std::numeric_limits<int>::max()) continue;
     const int position = length + 1;
-    test->SetValue("id", CefV8Value::CreateInt(position),
-                   V8_PROPERTY_ATTRIBUTE_NONE);
-    test->SetValue("order", CefV8Value::CreateInt(position),
-                   V8_PROPERTY_ATTRIBUTE_NONE);
+    test->SetValue("id", CefV8Value::CreateInt(position), V8_PROPERTY_ATTRIBUTE_NONE);
+    test->SetValue("order", CefV8Value::CreateInt(position), V8_PROPERTY_ATTRIBUTE_NONE);
     tests->SetValue(position - 1, test);
   }
 }

@@ -29,9 +29,8 @@ class TriggerHandler : public CefV8Handler {
   // the exception "Invalid method arguments" and return true; false only
   // when onEvent, quit or parseSecurityDetails run in a context without a
   // browser (nothing is applied or sent then).
-  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
-               const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
-               CefString& exception) override;
+  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval, CefString& exception) override;
 
   // Raises the page event |eventName| (with |payload| unless it is empty)
   // in the main frame of the current context's browser, by running one call
@@ -53,8 +52,7 @@ class TriggerHandler : public CefV8Handler {
 
   bool OnEvent(const CefV8ValueList& arguments, CefString& exception);
   bool Quit(const CefV8ValueList& arguments);
-  bool ParseSecurityDetails(const CefV8ValueList& arguments,
-                            CefString& exception);
+  bool ParseSecurityDetails(const CefV8ValueList& arguments, CefString& exception);
 
   IMPLEMENT_REFCOUNTING(TriggerHandler);
 };

@@ -23,8 +23,7 @@ class TriggerRenderDelegate : public client::ClientAppRenderer::Delegate {
   TriggerRenderDelegate() {}
 
   // client::ClientAppRenderer::Delegate methods.
-  void OnWebKitInitialized(
-      CefRefPtr<client::ClientAppRenderer> /*app*/) override {
+  void OnWebKitInitialized(CefRefPtr<client::ClientAppRenderer> /*app*/) override {
     ORVConfiguration::get();
     // After a successful registration CEF keeps the handler; otherwise it
     // dies with this reference and the process has no page bridge.
@@ -32,19 +31,15 @@ class TriggerRenderDelegate : public client::ClientAppRenderer::Delegate {
     handler->setup();
   }
 
-  void OnContextCreated(CefRefPtr<client::ClientAppRenderer> /*app*/,
-                        CefRefPtr<CefBrowser> browser,
-                        CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context> /*context*/) override {
+  void OnContextCreated(CefRefPtr<client::ClientAppRenderer> /*app*/, CefRefPtr<CefBrowser> browser,
+                        CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> /*context*/) override {
     frame->ExecuteJavaScript(kSecureBrowserMarker, frame->GetURL(), 0);
-    browser->SendProcessMessage(
-        PID_BROWSER, CefProcessMessage::Create(kGetConfigurationMessage));
+    browser->SendProcessMessage(PID_BROWSER, CefProcessMessage::Create(kGetConfigurationMessage));
   }
 
-  bool OnProcessMessageReceived(
-      CefRefPtr<client::ClientAppRenderer> /*app*/,
-      CefRefPtr<CefBrowser> /*browser*/, CefProcessId /*source_process*/,
-      CefRefPtr<CefProcessMessage> message) override {
+  bool OnProcessMessageReceived(CefRefPtr<client::ClientAppRenderer> /*app*/,
+                                CefRefPtr<CefBrowser> /*browser*/, CefProcessId /*source_process*/,
+                                CefRefPtr<CefProcessMessage> message) override {
     const std::string name = message->GetName().ToString();
     CefRefPtr<CefListValue> arguments = message->GetArgumentList();
     if (name == kAddLogAppenderMessage) {
@@ -56,8 +51,7 @@ class TriggerRenderDelegate : public client::ClientAppRenderer::Delegate {
     if (name == kSetConfigurationMessage) {
       if (arguments->GetSize() != 1) return false;
       // Handled whether or not the text could be applied.
-      ORVConfiguration::get()->ApplyConfiguration(
-          arguments->GetString(0).ToString());
+      ORVConfiguration::get()->ApplyConfiguration(arguments->GetString(0).ToString());
       return true;
     }
     return false;

@@ -80,13 +80,12 @@ UpdateStatus ListEntries(zip_t* zip, std::map<std::string, ArchiveEntry>* entrie
 // Reads the entry |index| (|name| in messages) to its end, handing each piece
 // to |consume|; fails as soon as more than |max_bytes| arrive, so a lying
 // directory cannot make it read without end.
-UpdateStatus ReadEntry(zip_t* zip, zip_uint64_t index, const std::string& name,
-                       uint64_t max_bytes,
+UpdateStatus ReadEntry(zip_t* zip, zip_uint64_t index, const std::string& name, uint64_t max_bytes,
                        const std::function<void(const unsigned char*, size_t)>& consume) {
   zip_file_t* file = zip_fopen_index(zip, index, 0);
   if (!file) {
-    return UpdateStatus::Error("cannot read " + Quoted(name) + " in the archive: " +
-                               zip_strerror(zip));
+    return UpdateStatus::Error("cannot read " + Quoted(name) +
+                               " in the archive: " + zip_strerror(zip));
   }
   unsigned char buffer[64 * 1024];
   uint64_t total = 0;
@@ -94,8 +93,8 @@ UpdateStatus ReadEntry(zip_t* zip, zip_uint64_t index, const std::string& name,
   for (;;) {
     const zip_int64_t got = zip_fread(file, buffer, sizeof(buffer));
     if (got < 0) {
-      status = UpdateStatus::Error("cannot read " + Quoted(name) + " in the archive: " +
-                                   zip_file_strerror(file));
+      status = UpdateStatus::Error("cannot read " + Quoted(name) +
+                                   " in the archive: " + zip_file_strerror(file));
       break;
     }
     if (got == 0) break;
@@ -109,8 +108,8 @@ UpdateStatus ReadEntry(zip_t* zip, zip_uint64_t index, const std::string& name,
   }
   const int closed = zip_fclose(file);
   if (status.ok() && closed != 0) {
-    status = UpdateStatus::Error("cannot read " + Quoted(name) + " in the archive: " +
-                                 ZipErrorText(closed));
+    status = UpdateStatus::Error("cannot read " + Quoted(name) +
+                                 " in the archive: " + ZipErrorText(closed));
   }
   return status;
 }

@@ -4,15 +4,13 @@
 #include <sodium.h>
 #include <unistd.h>
 
-
 #include "shared/update_tree.h"
 
 namespace orv {
 namespace {
 
 static_assert(sizeof(PublisherKey::bytes) == crypto_sign_PUBLICKEYBYTES, "public key size");
-static_assert(sizeof(PublisherSecretKey::bytes) == crypto_sign_SECRETKEYBYTES,
-              "secret key size");
+static_assert(sizeof(PublisherSecretKey::bytes) == crypto_sign_SECRETKEYBYTES, "secret key size");
 
 // Longer than any key or signature file, short enough to read whole.
 constexpr size_t kMaxKeyFileBytes = 4096;
@@ -31,8 +29,8 @@ bool ParseHexLine(const std::string& text, unsigned char* bytes, size_t length) 
   if (digits.size() != length * 2) return false;
   size_t decoded = 0;
   const char* end = nullptr;
-  return sodium_hex2bin(bytes, length, digits.data(), digits.size(), nullptr, &decoded,
-                        &end) == 0 &&
+  return sodium_hex2bin(bytes, length, digits.data(), digits.size(), nullptr, &decoded, &end) ==
+             0 &&
          decoded == length && end == digits.data() + digits.size();
 }
 
@@ -92,8 +90,8 @@ UpdateStatus WriteNewKeyPair(const std::string& secret_path, const std::string& 
   UpdateStatus status = WriteNewFile(secret_path, secret_text, 0600);
   sodium_memzero(&secret_text[0], secret_text.size());
   if (!status.ok()) return status;
-  status = WriteNewFile(public_path, HexLine(public_key.bytes.data(), public_key.bytes.size()),
-                        0644);
+  status =
+      WriteNewFile(public_path, HexLine(public_key.bytes.data(), public_key.bytes.size()), 0644);
   if (!status.ok()) unlink(secret_path.c_str());
   return status;
 }

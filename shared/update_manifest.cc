@@ -66,8 +66,7 @@ UpdateStatus ParseLine(const std::string& line, ManifestEntry* entry) {
   UpdateStatus path = CheckManifestPath(entry->path);
   if (!path.ok()) return path;
   if (!ParseSize(fields[1], &entry->size)) {
-    return UpdateStatus::Error("the size of " + Quoted(entry->path) +
-                               " is not a decimal number");
+    return UpdateStatus::Error("the size of " + Quoted(entry->path) + " is not a decimal number");
   }
   if (!ParseSha256(fields[2], &entry->sha256)) {
     return UpdateStatus::Error("the SHA-256 of " + Quoted(entry->path) +
@@ -145,7 +144,8 @@ UpdateStatus ParseManifest(const std::string& text, Manifest* manifest) {
   std::vector<ManifestEntry>* entries = &manifest->entries;
   entries->clear();
   if (text.compare(0, sizeof(kHeaderLine) - 1, kHeaderLine) != 0) {
-    return UpdateStatus::Error("the manifest does not begin with the line \"orv-update-manifest 2\"");
+    return UpdateStatus::Error(
+        "the manifest does not begin with the line \"orv-update-manifest 2\"");
   }
   size_t start = sizeof(kHeaderLine) - 1;
   UpdateStatus version = ParseVersionLine(text, &start, &manifest->version);
@@ -153,13 +153,13 @@ UpdateStatus ParseManifest(const std::string& text, Manifest* manifest) {
   for (int number = 3; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     std::string where = "line " + std::to_string(number) + " of the manifest: ";
-    if (end == std::string::npos) return UpdateStatus::Error(where + "it does not end in a line feed");
+    if (end == std::string::npos)
+      return UpdateStatus::Error(where + "it does not end in a line feed");
     ManifestEntry entry;
     UpdateStatus line = ParseLine(text.substr(start, end - start), &entry);
     if (!line.ok()) return UpdateStatus::Error(where + line.message());
     if (!entries->empty() && !(entries->back().path < entry.path)) {
-      return UpdateStatus::Error(where + Quoted(entry.path) +
-                                 " is out of order or listed twice");
+      return UpdateStatus::Error(where + Quoted(entry.path) + " is out of order or listed twice");
     }
     entries->push_back(std::move(entry));
     start = end + 1;

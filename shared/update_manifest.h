@@ -39,9 +39,9 @@
 
 namespace orv {
 
-extern const char kManifestFileName[];      // "update.manifest"
-extern const char kSignatureFileName[];     // "update.manifest.sig"
-extern const char kInstallScriptPath[];     // "updaterFolder/orv_silent_install"
+extern const char kManifestFileName[];   // "update.manifest"
+extern const char kSignatureFileName[];  // "update.manifest.sig"
+extern const char kInstallScriptPath[];  // "updaterFolder/orv_silent_install"
 // The longest manifest read, 8 MiB: far above any real update's.
 constexpr size_t kMaxManifestBytes = 8 * 1024 * 1024;
 

@@ -14,8 +14,7 @@ namespace {
 
 UpdateStatus CheckInstallScript(const TreeFile& file) {
   if (!(file.mode & S_IXUSR)) {
-    return UpdateStatus::Error("the install script " + Quoted(file.path) +
-                               " is not executable");
+    return UpdateStatus::Error("the install script " + Quoted(file.path) + " is not executable");
   }
   return UpdateStatus::OK();
 }

@@ -44,8 +44,8 @@ UpdateStatus ListFolder(int fd, const std::string& path, std::vector<std::string
   return UpdateStatus::OK();
 }
 
-UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth,
-                        const TreeFileVisitor& visit, const TreeFileVisitor& enter_folder) {
+UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth, const TreeFileVisitor& visit,
+                        const TreeFileVisitor& enter_folder) {
   if (depth > kMaxDepth) {
     return UpdateStatus::Error("the folder " + Quoted(prefix) + " is nested too deeply");
   }
@@ -68,10 +68,10 @@ UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth,
       if (enter_folder) status = enter_folder(TreeFile{fd, name, path, 0, st.st_mode});
       if (!status.ok()) return status;
       ScopedFd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      status = child.get() < 0
-                   ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " +
-                                         ErrnoText())
-                   : WalkFolder(child.get(), path, depth + 1, visit, enter_folder);
+      status =
+          child.get() < 0
+              ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText())
+              : WalkFolder(child.get(), path, depth + 1, visit, enter_folder);
     } else if (S_ISREG(st.st_mode)) {
       status = visit(TreeFile{fd, name, path, static_cast<uint64_t>(st.st_size), st.st_mode});
     } else {
@@ -128,8 +128,7 @@ UpdateStatus ReadChunks(int fd, const std::string& path, uint64_t max_bytes,
 // Removes |name| in the open folder |dir_fd|, and what it holds, through
 // file descriptors only. A folder of the process's own that it may not read
 // is first made readable, as unzip can leave one so.
-UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string& path,
-                         int depth) {
+UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string& path, int depth) {
   struct stat st;
   if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return UpdateStatus::OK();
@@ -184,10 +183,10 @@ UpdateStatus RemoveBelow(const std::string& root, const std::string& relative) {
     if (next.get() < 0) {
       const int error = errno;
       if (error == ENOENT) return UpdateStatus::OK();
-      return UpdateStatus::Error(
-          "not removing " + Quoted(relative) + ": " + Quoted(step) +
-          (error == ELOOP || error == ENOTDIR ? " is a link or no folder"
-                                              : ": " + std::string(std::strerror(error))));
+      return UpdateStatus::Error("not removing " + Quoted(relative) + ": " + Quoted(step) +
+                                 (error == ELOOP || error == ENOTDIR
+                                      ? " is a link or no folder"
+                                      : ": " + std::string(std::strerror(error))));
     }
     fd.reset(next.release());
     name.erase(0, slash + 1);

@@ -48,8 +48,7 @@ UpdateStatus RemoveBelow(const std::string& root, const std::string& relative);
 // Computes the SHA-256 of |file| and its length, reading at most |max_bytes|
 // (an error names the file when it holds more). The file is opened without
 // following a link and must still be a regular file once open.
-UpdateStatus HashTreeFile(const TreeFile& file, uint64_t max_bytes, Sha256* digest,
-                          uint64_t* size);
+UpdateStatus HashTreeFile(const TreeFile& file, uint64_t max_bytes, Sha256* digest, uint64_t* size);
 
 // Whether a link at the last component of a path is followed.
 enum class LinkPolicy { kRefuse, kFollow };

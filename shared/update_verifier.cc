@@ -23,14 +23,15 @@ UpdateStatus ReadSignedManifest(const std::string& unpack_folder, std::string* s
     return UpdateStatus::Error("cannot open the update folder " + Quoted(unpack_folder) + ": " +
                                std::strerror(errno));
   }
-  UpdateStatus status = ReadBoundedFile(fd, kSignatureFileName, LinkPolicy::kRefuse,
-                                        kMaxSignatureBytes, signature);
+  UpdateStatus status =
+      ReadBoundedFile(fd, kSignatureFileName, LinkPolicy::kRefuse, kMaxSignatureBytes, signature);
   if (!status.ok()) {
     status = UpdateStatus::Error("the update is not signed: " + status.message());
   } else {
-    status = ReadBoundedFile(fd, kManifestFileName, LinkPolicy::kRefuse, kMaxManifestBytes,
-                             manifest);
-    if (!status.ok()) status = UpdateStatus::Error("the update has no manifest: " + status.message());
+    status =
+        ReadBoundedFile(fd, kManifestFileName, LinkPolicy::kRefuse, kMaxManifestBytes, manifest);
+    if (!status.ok())
+      status = UpdateStatus::Error("the update has no manifest: " + status.message());
   }
   close(fd);
   return status;
@@ -103,11 +104,11 @@ UpdateStatus UpdateVerifier::CheckSignedManifest(const std::string& manifest,
   // Nothing of the manifest is interpreted before its signature holds.
   UpdateStatus status = CheckSignatureText(manifest, signature, key_);
   if (!status.ok()) {
-    return UpdateStatus::Error("the update's manifest is not the publisher's: " +
-                               status.message());
+    return UpdateStatus::Error("the update's manifest is not the publisher's: " + status.message());
   }
   status = ParseManifest(manifest, parsed);
-  if (!status.ok()) return UpdateStatus::Error("the update's manifest is invalid: " + status.message());
+  if (!status.ok())
+    return UpdateStatus::Error("the update's manifest is invalid: " + status.message());
   for (const ManifestEntry& entry : parsed->entries) {
     if (entry.path == kInstallScriptPath) return UpdateStatus::OK();
   }

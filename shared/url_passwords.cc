@@ -5,9 +5,7 @@
 namespace {
 
 // Characters that no user info and no host holds, as URLs stand in log text.
-bool EndsUrlPart(char c) {
-  return std::strchr(" \t\r\n\"'/\\<>", c) != nullptr && c != '\0';
-}
+bool EndsUrlPart(char c) { return std::strchr(" \t\r\n\"'/\\<>", c) != nullptr && c != '\0'; }
 
 // Where the host after the '@' at |at| ends: also past any further '@', since
 // a URL's user info runs to the last one.

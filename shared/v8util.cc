@@ -17,17 +17,16 @@ struct Conversion {
   bool told_too_large = false;
 };
 
-bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
-                    CefRefPtr<CefV8Value> value, Conversion& conversion);
+bool SetListValueAt(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value,
+                    Conversion& conversion);
 
 // Says why an array arrives as null: its refusal gives no other sign inside
 // another array, and only a line without a reason at the top.
 void LogTooLarge(int length, int elements_left) {
   LOG4CXX_ERROR(log4cxx::Logger::getLogger("com.orv.sb.v8util"),
                 "Array too large to convert: length "
-                    << (length < 0 ? "over 2147483647" : std::to_string(length))
-                    << ", bound " << kMaxConvertedElements
-                    << " elements per conversion (" << elements_left
+                    << (length < 0 ? "over 2147483647" : std::to_string(length)) << ", bound "
+                    << kMaxConvertedElements << " elements per conversion (" << elements_left
                     << " of them left)");
 }
 
@@ -43,8 +42,7 @@ int AdmittedLength(CefRefPtr<CefV8Value> array, Conversion& conversion) {
   if (length < 0 || length > conversion.elements_left) {
     // Once the budget is spent every further array is refused: the first
     // refusal is told, so that a page cannot flood the log through one call.
-    if (!conversion.told_too_large)
-      LogTooLarge(length, conversion.elements_left);
+    if (!conversion.told_too_large) LogTooLarge(length, conversion.elements_left);
     conversion.told_too_large = true;
     return -1;
   }
@@ -54,26 +52,24 @@ int AdmittedLength(CefRefPtr<CefV8Value> array, Conversion& conversion) {
 
 // Converts the |length| elements of |source| into |target|; true when every
 // element converted.
-bool ConvertElements(CefRefPtr<CefV8Value> source, int length,
-                     CefRefPtr<CefListValue> target, Conversion& conversion) {
+bool ConvertElements(CefRefPtr<CefV8Value> source, int length, CefRefPtr<CefListValue> target,
+                     Conversion& conversion) {
   if (length == 0) return true;
   target->SetSize(static_cast<size_t>(length));
   conversion.path.push_back(source);
   bool all_converted = true;
   for (int i = 0; i < length; ++i) {
-    if (!SetListValueAt(target, i, source->GetValue(i), conversion))
-      all_converted = false;
+    if (!SetListValueAt(target, i, source->GetValue(i), conversion)) all_converted = false;
   }
   conversion.path.pop_back();
   return all_converted;
 }
 
-bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
-                    CefRefPtr<CefV8Value> value, Conversion& conversion) {
+bool SetListValueAt(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value,
+                    Conversion& conversion) {
   // A null pointer is what an element read that failed (a throwing getter)
   // gives: nothing to store, like an invalid value.
-  if (!value || !value->IsValid() || value->IsNull() || value->IsUndefined())
-    return true;
+  if (!value || !value->IsValid() || value->IsNull() || value->IsUndefined()) return true;
   if (value->IsArray()) {
     const int length = AdmittedLength(value, conversion);
     if (length < 0) return false;
@@ -99,8 +95,7 @@ bool SetListValueAt(CefRefPtr<CefListValue> list, int index,
 
 }  // namespace
 
-bool SetListValue(CefRefPtr<CefListValue> list, int index,
-                  CefRefPtr<CefV8Value> value) {
+bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value) {
   Conversion conversion;
   return SetListValueAt(list, index, value, conversion);
 }

@@ -28,8 +28,7 @@ const int kMaxConvertedElements = 1000000;
 // kMaxConvertedElements; the first such refusal of a call, at the top or
 // nested, is logged at ERROR ("Array too large to convert: length N, bound
 // ...").
-bool SetListValue(CefRefPtr<CefListValue> list, int index,
-                  CefRefPtr<CefV8Value> value);
+bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
 
 // Converts each element of the array |source| into the entry of |target|
 // with the same index (|target| is sized to the array's length unless the

@@ -23,23 +23,16 @@ class CefApp : public virtual CefBase {
  public:
   // Before CEF reads |command_line|; |process_type| is empty in the browser
   // process. Do not keep |command_line|.
-  virtual void OnBeforeCommandLineProcessing(
-      const CefString& /*process_type*/, CefRefPtr<CefCommandLine> /*command_line*/) {}
+  virtual void OnBeforeCommandLineProcessing(const CefString& /*process_type*/,
+                                             CefRefPtr<CefCommandLine> /*command_line*/) {}
 
   // Once per process, before any content loads.
-  virtual void OnRegisterCustomSchemes(
-      CefRefPtr<CefSchemeRegistrar> /*registrar*/) {}
+  virtual void OnRegisterCustomSchemes(CefRefPtr<CefSchemeRegistrar> /*registrar*/) {}
 
-  virtual CefRefPtr<CefResourceBundleHandler> GetResourceBundleHandler() {
-    return nullptr;
-  }
-  virtual CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() {
-    return nullptr;
-  }
+  virtual CefRefPtr<CefResourceBundleHandler> GetResourceBundleHandler() { return nullptr; }
+  virtual CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() { return nullptr; }
   // Asked in renderer processes only.
-  virtual CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() {
-    return nullptr;
-  }
+  virtual CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() { return nullptr; }
 };
 
 // Runs a CEF sub-process. Without a --type switch this is the browser process:

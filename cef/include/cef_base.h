@@ -47,9 +47,7 @@ class CefRefCount {
   void AddRef() const { count_.fetch_add(1, std::memory_order_relaxed); }
   // True when this call dropped the last reference. The full barrier makes
   // every write made under other references visible to the deleting thread.
-  bool Release() const {
-    return count_.fetch_sub(1, std::memory_order_acq_rel) == 1;
-  }
+  bool Release() const { return count_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
   bool HasOneRef() const { return count_.load(std::memory_order_acquire) == 1; }
 
  private:
@@ -58,19 +56,19 @@ class CefRefCount {
 
 // Defines AddRef, Release and HasOneRef for |ClassName|; Release deletes the
 // object when the count reaches zero.
-#define IMPLEMENT_REFCOUNTING(ClassName)                              \
- public:                                                              \
+#define IMPLEMENT_REFCOUNTING(ClassName)                             \
+ public:                                                             \
   void AddRef() const override { ref_count_.AddRef(); }              \
-  bool Release() const override {                                     \
-    if (ref_count_.Release()) {                                       \
-      delete static_cast<const ClassName*>(this);                     \
-      return true;                                                    \
-    }                                                                 \
-    return false;                                                     \
-  }                                                                   \
+  bool Release() const override {                                    \
+    if (ref_count_.Release()) {                                      \
+      delete static_cast<const ClassName*>(this);                    \
+      return true;                                                   \
+    }                                                                \
+    return false;                                                    \
+  }                                                                  \
   bool HasOneRef() const override { return ref_count_.HasOneRef(); } \
-                                                                      \
- private:                                                             \
+                                                                     \
+ private:                                                            \
   CefRefCount ref_count_
 
 #endif  // CEF_INCLUDE_CEF_BASE_H_

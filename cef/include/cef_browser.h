@@ -68,8 +68,8 @@ class CefBrowserHost : public virtual CefBase {
   // Input of a windowless browser. Positions are in the view's logical
   // coordinates, origin at the top-left corner.
   virtual void SendKeyEvent(const CefKeyEvent& event) = 0;
-  virtual void SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type,
-                                   bool mouseUp, int clickCount) = 0;
+  virtual void SendMouseClickEvent(const CefMouseEvent& event, MouseButtonType type, bool mouseUp,
+                                   int clickCount) = 0;
   virtual void SendMouseMoveEvent(const CefMouseEvent& event, bool mouseLeave) = 0;
   virtual void SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) = 0;
   virtual void SendFocusEvent(bool setFocus) = 0;
@@ -82,11 +82,9 @@ class CefBrowserHost : public virtual CefBase {
 
   // Drag and drop of a windowless browser: a drag from elsewhere over the
   // view (target), and the end of a drag that started in the page (source).
-  virtual void DragTargetDragEnter(CefRefPtr<CefDragData> drag_data,
-                                   const CefMouseEvent& event,
+  virtual void DragTargetDragEnter(CefRefPtr<CefDragData> drag_data, const CefMouseEvent& event,
                                    DragOperationsMask allowed_ops) = 0;
-  virtual void DragTargetDragOver(const CefMouseEvent& event,
-                                  DragOperationsMask allowed_ops) = 0;
+  virtual void DragTargetDragOver(const CefMouseEvent& event, DragOperationsMask allowed_ops) = 0;
   virtual void DragTargetDragLeave() = 0;
   virtual void DragTargetDrop(const CefMouseEvent& event) = 0;
   virtual void DragSourceEndedAt(int x, int y, DragOperationsMask op) = 0;

@@ -17,8 +17,7 @@ class CefCommandLine : public virtual CefBase {
   // The value after '='; empty when the switch is absent or has none.
   virtual CefString GetSwitchValue(const CefString& name) = 0;
   // Adds --name=value, or --name when |value| is empty.
-  virtual void AppendSwitchWithValue(const CefString& name,
-                                     const CefString& value) = 0;
+  virtual void AppendSwitchWithValue(const CefString& name, const CefString& value) = 0;
 };
 
 #endif  // CEF_INCLUDE_CEF_COMMAND_LINE_H_

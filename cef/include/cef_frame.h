@@ -15,8 +15,7 @@ class CefFrame : public virtual CefBase {
   virtual bool IsValid() = 0;
   // Runs |code| in the frame's current page as if from |script_url| starting
   // at |start_line|. Errors are reported on the page's console, not here.
-  virtual void ExecuteJavaScript(const CefString& code,
-                                 const CefString& script_url,
+  virtual void ExecuteJavaScript(const CefString& code, const CefString& script_url,
                                  int start_line) = 0;
   virtual bool IsMain() = 0;
   virtual bool IsFocused() = 0;

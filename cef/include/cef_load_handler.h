@@ -10,15 +10,13 @@
 class CefLoadHandler : public virtual CefBase {
  public:
   // Loading of |browser| started (|isLoading| true) or ended.
-  virtual void OnLoadingStateChange(CefRefPtr<CefBrowser> /*browser*/,
-                                    bool /*isLoading*/, bool /*canGoBack*/,
-                                    bool /*canGoForward*/) {}
+  virtual void OnLoadingStateChange(CefRefPtr<CefBrowser> /*browser*/, bool /*isLoading*/,
+                                    bool /*canGoBack*/, bool /*canGoForward*/) {}
   // A document starts loading in |frame|.
-  virtual void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/,
-                           CefRefPtr<CefFrame> /*frame*/) {}
+  virtual void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/) {}
   // The document of |frame| has loaded and its page script has run.
-  virtual void OnLoadEnd(CefRefPtr<CefBrowser> /*browser*/,
-                         CefRefPtr<CefFrame> /*frame*/, int /*httpStatusCode*/) {}
+  virtual void OnLoadEnd(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                         int /*httpStatusCode*/) {}
 };
 
 #endif  // CEF_INCLUDE_CEF_LOAD_HANDLER_H_

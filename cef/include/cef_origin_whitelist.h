@@ -9,8 +9,7 @@
 // when |source_origin| is not a valid URL or the same entry exists already.
 bool CefAddCrossOriginWhitelistEntry(const CefString& source_origin,
                                      const CefString& target_protocol,
-                                     const CefString& target_domain,
-                                     bool allow_target_subdomains);
+                                     const CefString& target_domain, bool allow_target_subdomains);
 
 // Removes the entry equal in all four parts. False when there is none.
 bool CefRemoveCrossOriginWhitelistEntry(const CefString& source_origin,

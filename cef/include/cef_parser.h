@@ -7,15 +7,15 @@
 // The components of a parsed URL. A component the URL does not have is empty;
 // so is |port| when the URL gives none or gives its scheme's default port.
 struct CefURLParts {
-  CefString spec;      // the whole URL, normalised
-  CefString scheme;    // lower case, without ':'
+  CefString spec;    // the whole URL, normalised
+  CefString scheme;  // lower case, without ':'
   CefString username;
   CefString password;
-  CefString host;      // lower case
+  CefString host;  // lower case
   CefString port;
-  CefString origin;    // scheme://host[:port]/; "" for a URL without a host
-  CefString path;      // "/" at least for URLs with a host
-  CefString query;     // without '?'
+  CefString origin;  // scheme://host[:port]/; "" for a URL without a host
+  CefString path;    // "/" at least for URLs with a host
+  CefString query;   // without '?'
 };
 
 // Parses |url| into |parts|. Returns false, leaving |parts| unchanged, when

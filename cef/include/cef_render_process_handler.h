@@ -32,37 +32,32 @@ class CefRenderProcessHandler : public virtual CefBase {
   virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
 
   // Before a navigation starts in |frame|; true cancels it.
-  virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser> /*browser*/,
-                                  CefRefPtr<CefFrame> /*frame*/,
+  virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                   CefRefPtr<CefRequest> /*request*/,
-                                  NavigationType /*navigation_type*/,
-                                  bool /*is_redirect*/) {
+                                  NavigationType /*navigation_type*/, bool /*is_redirect*/) {
     return false;
   }
 
   // A frame's V8 context exists (its extensions have run) and no page script
   // has run in it yet. The context is not entered.
-  virtual void OnContextCreated(CefRefPtr<CefBrowser> /*browser*/,
-                                CefRefPtr<CefFrame> /*frame*/,
+  virtual void OnContextCreated(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                 CefRefPtr<CefV8Context> /*context*/) {}
 
   // The context is about to go away: its frame navigates, reloads or closes.
   // References kept to it or its values must be dropped.
-  virtual void OnContextReleased(CefRefPtr<CefBrowser> /*browser*/,
-                                 CefRefPtr<CefFrame> /*frame*/,
+  virtual void OnContextReleased(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                  CefRefPtr<CefV8Context> /*context*/) {}
 
   // Page script in |context| threw an exception that nothing caught.
-  virtual void OnUncaughtException(CefRefPtr<CefBrowser> /*browser*/,
-                                   CefRefPtr<CefFrame> /*frame*/,
+  virtual void OnUncaughtException(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                    CefRefPtr<CefV8Context> /*context*/,
                                    CefRefPtr<CefV8Exception> /*exception*/,
                                    CefRefPtr<CefV8StackTrace> /*stackTrace*/) {}
 
   // Focus moved to |node|, or left every node when |node| is null.
   virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser> /*browser*/,
-                                    CefRefPtr<CefFrame> /*frame*/,
-                                    CefRefPtr<CefDOMNode> /*node*/) {}
+                                    CefRefPtr<CefFrame> /*frame*/, CefRefPtr<CefDOMNode> /*node*/) {
+  }
 
   // A process message for |browser| arrived; true when it was handled.
   virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,

@@ -33,8 +33,7 @@ class CefStreamWriter : public virtual CefBase {
   // waited for. The file closes when the writer's last reference goes.
   static CefRefPtr<CefStreamWriter> CreateForFile(const CefString& file_name);
   // A writer that hands every call to |handler|. Null for a null handler.
-  static CefRefPtr<CefStreamWriter> CreateForHandler(
-      CefRefPtr<CefWriteHandler> handler);
+  static CefRefPtr<CefStreamWriter> CreateForHandler(CefRefPtr<CefWriteHandler> handler);
 
   virtual size_t Write(const void* ptr, size_t size, size_t n) = 0;
   virtual int Seek(int64 offset, int whence) = 0;

@@ -36,8 +36,7 @@ class CefV8Value;
 // false for a name already registered and for an empty name or code.
 // An extension whose code fails to run (a syntax error, an exception) is
 // logged and left out of contexts; the others are still installed.
-bool CefRegisterExtension(const CefString& extension_name,
-                          const CefString& javascript_code,
+bool CefRegisterExtension(const CefString& extension_name, const CefString& javascript_code,
                           CefRefPtr<CefV8Handler> handler);
 
 // A V8 context: the global object and everything made in it.
@@ -87,8 +86,7 @@ class CefV8Handler : public virtual CefBase {
   // |retval| (undefined when left null). Return false when not handled:
   // the call returns undefined and throws nothing.
   virtual bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
-                       const CefV8ValueList& arguments,
-                       CefRefPtr<CefV8Value>& retval,
+                       const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
                        CefString& exception) = 0;
 };
 
@@ -103,8 +101,7 @@ class CefV8Accessor : public virtual CefBase {
   // Write of |value| to the property |name|. Return true when handled; a
   // non-empty |exception| throws an Error.
   virtual bool Set(const CefString& name, const CefRefPtr<CefV8Value> object,
-                   const CefRefPtr<CefV8Value> value,
-                   CefString& exception) = 0;
+                   const CefRefPtr<CefV8Value> value, CefString& exception) = 0;
 };
 
 // A snapshot of a JavaScript exception.
@@ -217,12 +214,12 @@ class CefV8Value : public virtual CefBase {
   // null) in the current context, or the function's own when none is
   // entered. Returns the result, or null when the call threw (see the
   // exception state) or could not be made (an argument null or invalid).
-  virtual CefRefPtr<CefV8Value> ExecuteFunction(
-      CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments) = 0;
+  virtual CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                                const CefV8ValueList& arguments) = 0;
   // The same, entering |context| for the call.
-  virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(
-      CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> object,
-      const CefV8ValueList& arguments) = 0;
+  virtual CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
+                                                           CefRefPtr<CefV8Value> object,
+                                                           const CefV8ValueList& arguments) = 0;
 };
 
 // The JavaScript stack at one moment.

@@ -29,16 +29,18 @@ BrowserOpenGLView* BrowserOpenGLView::initWithFrame(NSRect frame,
   endWheelMonitor_ = nullptr;
   device_scale_factor_ = 1.0f;
 
-  tracking_area_.reset((new NSTrackingArea())->initWithRect(
-      frame, NSTrackingMouseMoved | NSTrackingActiveInActiveApp | NSTrackingInVisibleRect, this,
-      nullptr));
+  tracking_area_.reset((new NSTrackingArea())
+                           ->initWithRect(frame,
+                                          NSTrackingMouseMoved | NSTrackingActiveInActiveApp |
+                                              NSTrackingInVisibleRect,
+                                          this, nullptr));
   addTrackingArea(tracking_area_.get());
 
   setWantsBestResolutionOpenGLSurface(true);
   resetDragDrop();
-  registerForDraggedTypes(NSArray::arrayWithStrings(
-      {client::osr_drag::kCEFDragDummyPboardType, NSStringPboardType, NSFilenamesPboardType,
-       NSPasteboardTypeString}));
+  registerForDraggedTypes(
+      NSArray::arrayWithStrings({client::osr_drag::kCEFDragDummyPboardType, NSStringPboardType,
+                                 NSFilenamesPboardType, NSPasteboardTypeString}));
   return this;
 }
 
@@ -91,8 +93,8 @@ void BrowserOpenGLView::getMouseEvent(CefMouseEvent& mouseEvent, NSEvent* event)
   int x, y;
   BackingPixelsOfEvent(event, &x, &y);
   if (isOverPopupWidgetX(x, y)) applyPopupOffsetToX(x, y);
-  mouseEvent = client::osr_view::MouseEventAt(x, y, device_scale_factor_,
-                                              getModifiersForEvent(event));
+  mouseEvent =
+      client::osr_view::MouseEventAt(x, y, device_scale_factor_, getModifiersForEvent(event));
 }
 
 int BrowserOpenGLView::getModifiersForEvent(NSEvent* event) const {

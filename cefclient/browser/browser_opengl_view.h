@@ -137,8 +137,7 @@ class BrowserOpenGLView : public NSOpenGLView, public NSPasteboardOwner {
   // startDragging:allowedOps:point: a drag out of the page: `dragData` goes
   // onto the drag pasteboard as promised types and the window is asked to
   // drag from `point` (window coordinates). YES; NO only for null data.
-  BOOL startDragging(CefRefPtr<CefDragData> dragData, NSDragOperation allowedOps,
-                     NSPoint point);
+  BOOL startDragging(CefRefPtr<CefDragData> dragData, NSDragOperation allowedOps, NSPoint point);
   // setCurrentDragOp: the operation the page accepts, answered while the
   // view is the drop target.
   void setCurrentDragOp(NSDragOperation op) { current_drag_op_ = op; }

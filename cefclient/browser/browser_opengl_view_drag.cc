@@ -33,8 +33,8 @@ CefBrowserHost::DragOperationsMask ToCefOperations(NSDragOperation operations) {
 
 }  // namespace
 
-BOOL BrowserOpenGLView::startDragging(CefRefPtr<CefDragData> dragData,
-                                      NSDragOperation allowedOps, NSPoint point) {
+BOOL BrowserOpenGLView::startDragging(CefRefPtr<CefDragData> dragData, NSDragOperation allowedOps,
+                                      NSPoint point) {
   resetDragDrop();
   if (!dragData) return NO;
   current_allowed_ops_ = allowedOps;
@@ -45,8 +45,7 @@ BOOL BrowserOpenGLView::startDragging(CefRefPtr<CefDragData> dragData,
   NSWindow* window = this->window();
   NSEvent* dragEvent = NSEvent::mouseEventWithType(
       NSEventTypeLeftMouseDragged, point, NSEventMaskFromType(NSEventTypeLeftMouseDragged),
-      current ? current->timestamp() : 0, window ? window->windowNumber() : 0, nullptr, 0, 1,
-      1.0f);
+      current ? current->timestamp() : 0, window ? window->windowNumber() : 0, nullptr, 0, 1, 1.0f);
   // No image: what the platform shows during the drag is its own choice.
   if (window) window->dragImage(nullptr, point, NSSize{}, dragEvent, pasteboard_.get(), this, true);
   return YES;
@@ -104,9 +103,9 @@ void BrowserOpenGLView::pasteboard(NSPasteboard* sender, NSString* type) {
     CefRefPtr<client::BytesWriteHandler> handler = new client::BytesWriteHandler(expected);
     CefRefPtr<CefStreamWriter> writer = CefStreamWriter::CreateForHandler(handler.get());
     current_drag_data_->GetFileContents(writer);
-    sender->setData(NSData::dataWithBytes(handler->GetStorage(),
-                                          static_cast<NSUInteger>(handler->Tell())),
-                    type);
+    sender->setData(
+        NSData::dataWithBytes(handler->GetStorage(), static_cast<NSUInteger>(handler->Tell())),
+        type);
   } else if (name == NSStringPboardType) {
     sender->setString(NSStr(current_drag_data_->GetFragmentText().ToString()), type);
   } else if (name == kCEFDragDummyPboardType) {
@@ -231,8 +230,8 @@ void BrowserOpenGLView::populateDropData(CefRefPtr<CefDragData> data, NSPasteboa
 
   if (offers(NSFilenamesPboardType)) {
     // Any property list may arrive: only an array's strings are paths.
-    auto* files = dynamic_cast<NSArray*>(
-        pasteboard->propertyListForType(NSStr(NSFilenamesPboardType)));
+    auto* files =
+        dynamic_cast<NSArray*>(pasteboard->propertyListForType(NSStr(NSFilenamesPboardType)));
     if (!files) return;
     NSFileManager* fileManager = NSFileManager::defaultManager();
     for (NSObject* entry : files->objects()) {

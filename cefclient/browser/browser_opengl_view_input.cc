@@ -52,8 +52,7 @@ char16_t FirstUnit(NSString* text) {
 
 // Mouse buttons.
 
-void BrowserOpenGLView::sendMouseClick(NSEvent* event, cef_mouse_button_type_t button,
-                                       bool isUp) {
+void BrowserOpenGLView::sendMouseClick(NSEvent* event, cef_mouse_button_type_t button, bool isUp) {
   CefRefPtr<CefBrowser> browser = getBrowser();
   if (!browser) return;
   CefMouseEvent mouseEvent;
@@ -75,9 +74,7 @@ void BrowserOpenGLView::sendMouseClick(NSEvent* event, cef_mouse_button_type_t b
 
 void BrowserOpenGLView::mouseDown(NSEvent* event) { sendMouseClick(event, MBT_LEFT, false); }
 void BrowserOpenGLView::mouseUp(NSEvent* event) { sendMouseClick(event, MBT_LEFT, true); }
-void BrowserOpenGLView::otherMouseDown(NSEvent* event) {
-  sendMouseClick(event, MBT_MIDDLE, false);
-}
+void BrowserOpenGLView::otherMouseDown(NSEvent* event) { sendMouseClick(event, MBT_MIDDLE, false); }
 void BrowserOpenGLView::otherMouseUp(NSEvent* event) { sendMouseClick(event, MBT_MIDDLE, true); }
 
 void BrowserOpenGLView::rightMouseDown(NSEvent* event) {
@@ -166,14 +163,13 @@ NSTextInputContext* BrowserOpenGLView::inputContext() {
 }
 
 void BrowserOpenGLView::getKeyEvent(CefKeyEvent& keyEvent, NSEvent* event) const {
-  keyEvent = client::osr_view::KeyEventOf(event->type(), event->modifierFlags(),
-                                          event->keyCode(), FirstUnit(event->characters()),
+  keyEvent = client::osr_view::KeyEventOf(event->type(), event->modifierFlags(), event->keyCode(),
+                                          FirstUnit(event->characters()),
                                           FirstUnit(event->charactersIgnoringModifiers()));
 }
 
 bool BrowserOpenGLView::isKeyUpEvent(NSEvent* event) const {
-  return client::osr_view::IsKeyUpEvent(event->type(), event->modifierFlags(),
-                                        event->keyCode());
+  return client::osr_view::IsKeyUpEvent(event->type(), event->modifierFlags(), event->keyCode());
 }
 
 // Scroll wheel.
@@ -211,10 +207,10 @@ void BrowserOpenGLView::sendScrollWheelEvet(NSEvent* event) {
   CefRefPtr<CefBrowser> browser = getBrowser();
   if (!browser) return;
   CGEventRef cgEvent = event->CGEvent();
-  int deltaX = static_cast<int>(
-      CGEventGetIntegerValueField(cgEvent, kCGScrollWheelEventPointDeltaAxis2));
-  int deltaY = static_cast<int>(
-      CGEventGetIntegerValueField(cgEvent, kCGScrollWheelEventPointDeltaAxis1));
+  int deltaX =
+      static_cast<int>(CGEventGetIntegerValueField(cgEvent, kCGScrollWheelEventPointDeltaAxis2));
+  int deltaY =
+      static_cast<int>(CGEventGetIntegerValueField(cgEvent, kCGScrollWheelEventPointDeltaAxis1));
   CefMouseEvent mouseEvent;
   getMouseEvent(mouseEvent, event);
   browser->GetHost()->SendMouseWheelEvent(mouseEvent, deltaX, deltaY);

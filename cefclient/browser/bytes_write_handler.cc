@@ -10,9 +10,7 @@
 namespace client {
 namespace {
 
-void* SystemReallocate(void* block, size_t size) {
-  return std::realloc(block, size);
-}
+void* SystemReallocate(void* block, size_t size) { return std::realloc(block, size); }
 
 // Whether a buffer of |bytes| bytes fits both size_t and int64.
 bool Representable(uint64_t bytes) {
@@ -23,8 +21,7 @@ bool Representable(uint64_t bytes) {
 }  // namespace
 
 BytesWriteHandler::BytesWriteHandler(size_t grow, Reallocate reallocate)
-    : grow_step_(grow),
-      reallocate_(reallocate ? reallocate : &SystemReallocate) {
+    : grow_step_(grow), reallocate_(reallocate ? reallocate : &SystemReallocate) {
   if (grow > 0 && Representable(grow)) {
     storage_ = static_cast<unsigned char*>(reallocate_(nullptr, grow));
     if (storage_) capacity_ = static_cast<int64>(grow);
@@ -41,8 +38,7 @@ bool BytesWriteHandler::Reserve(size_t bytes) {
   // Nothing to add: only a zero-byte write with a zero step gets here, and
   // realloc to an unchanged size would gain nothing.
   if (step == 0) return true;
-  if (step > std::numeric_limits<uint64_t>::max() - capacity ||
-      !Representable(capacity + step)) {
+  if (step > std::numeric_limits<uint64_t>::max() - capacity || !Representable(capacity + step)) {
     return false;
   }
   void* grown = reallocate_(storage_, static_cast<size_t>(capacity + step));
@@ -73,13 +69,12 @@ int BytesWriteHandler::Seek(int64 offset, int whence) {
       break;
     case SEEK_CUR:
       // Compared before adding, so a huge offset cannot overflow.
-      if (offset > capacity_ - write_position_ || offset < -write_position_)
-        return -1;
+      if (offset > capacity_ - write_position_ || offset < -write_position_) return -1;
       target = write_position_ + offset;
       break;
     case SEEK_END: {
-      const uint64_t back = offset < 0 ? 0 - static_cast<uint64_t>(offset)
-                                       : static_cast<uint64_t>(offset);
+      const uint64_t back =
+          offset < 0 ? 0 - static_cast<uint64_t>(offset) : static_cast<uint64_t>(offset);
       if (back > static_cast<uint64_t>(capacity_)) return -1;
       target = capacity_ - static_cast<int64>(back);
       break;

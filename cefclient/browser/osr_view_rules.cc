@@ -46,8 +46,16 @@ bool IsKeyPadEvent(uint64_t modifier_flags, unsigned short key_code) {
     case 76:  // enter
     case 78:  // minus
     case 81:  // equals
-    case 82: case 83: case 84: case 85: case 86:  // digits 0 to 4
-    case 87: case 88: case 89: case 91: case 92:  // digits 5 to 9
+    case 82:
+    case 83:
+    case 84:
+    case 85:
+    case 86:  // digits 0 to 4
+    case 87:
+    case 88:
+    case 89:
+    case 91:
+    case 92:  // digits 5 to 9
       return true;
     default:
       return false;
@@ -87,13 +95,30 @@ bool IsKeyUpEvent(uint64_t type, uint64_t modifier_flags, unsigned short key_cod
   if (type != kFlagsChanged) return type == kKeyUp;
   uint64_t released_when_absent;
   switch (key_code) {
-    case 54: case 55: released_when_absent = kCommandFlag; break;
-    case 56: case 60: released_when_absent = kShiftFlag; break;
-    case 57: released_when_absent = kCapsLockFlag; break;
-    case 58: case 61: released_when_absent = kOptionFlag; break;
-    case 59: case 62: released_when_absent = kControlFlag; break;
-    case 63: released_when_absent = kFunctionFlag; break;
-    default: return false;
+    case 54:
+    case 55:
+      released_when_absent = kCommandFlag;
+      break;
+    case 56:
+    case 60:
+      released_when_absent = kShiftFlag;
+      break;
+    case 57:
+      released_when_absent = kCapsLockFlag;
+      break;
+    case 58:
+    case 61:
+      released_when_absent = kOptionFlag;
+      break;
+    case 59:
+    case 62:
+      released_when_absent = kControlFlag;
+      break;
+    case 63:
+      released_when_absent = kFunctionFlag;
+      break;
+    default:
+      return false;
   }
   return !(modifier_flags & released_when_absent);
 }
@@ -120,9 +145,7 @@ int PopupOffset(int requested, int shown) {
   return ClampToInt(static_cast<int64_t>(requested) - shown);
 }
 
-int AddClamped(int value, int offset) {
-  return ClampToInt(static_cast<int64_t>(value) + offset);
-}
+int AddClamped(int value, int offset) { return ClampToInt(static_cast<int64_t>(value) + offset); }
 
 TopLeftPoint FlipToTopLeft(double x, double y, double view_height) {
   return TopLeftPoint{x, view_height - y};

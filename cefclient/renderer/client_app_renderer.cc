@@ -6,8 +6,7 @@ namespace client {
 
 ClientAppRenderer::ClientAppRenderer() { CreateDelegates(delegate_set_); }
 
-ClientAppRenderer::ClientAppRenderer(DelegateSet delegates)
-    : delegate_set_(std::move(delegates)) {}
+ClientAppRenderer::ClientAppRenderer(DelegateSet delegates) : delegate_set_(std::move(delegates)) {}
 
 ClientAppRenderer::~ClientAppRenderer() {}
 
@@ -20,8 +19,7 @@ void ClientAppRenderer::OnRenderThreadCreated(CefRefPtr<CefListValue> extra_info
 }
 
 void ClientAppRenderer::OnWebKitInitialized() {
-  for (const CefRefPtr<Delegate>& delegate : delegate_set_)
-    delegate->OnWebKitInitialized(this);
+  for (const CefRefPtr<Delegate>& delegate : delegate_set_) delegate->OnWebKitInitialized(this);
 }
 
 void ClientAppRenderer::OnBrowserCreated(CefRefPtr<CefBrowser> browser) {
@@ -42,28 +40,23 @@ CefRefPtr<CefLoadHandler> ClientAppRenderer::GetLoadHandler() {
   return nullptr;
 }
 
-bool ClientAppRenderer::OnBeforeNavigation(CefRefPtr<CefBrowser> browser,
-                                           CefRefPtr<CefFrame> frame,
+bool ClientAppRenderer::OnBeforeNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                            CefRefPtr<CefRequest> request,
-                                           NavigationType navigation_type,
-                                           bool is_redirect) {
+                                           NavigationType navigation_type, bool is_redirect) {
   for (const CefRefPtr<Delegate>& delegate : delegate_set_) {
-    if (delegate->OnBeforeNavigation(this, browser, frame, request,
-                                     navigation_type, is_redirect))
+    if (delegate->OnBeforeNavigation(this, browser, frame, request, navigation_type, is_redirect))
       return true;
   }
   return false;
 }
 
-void ClientAppRenderer::OnContextCreated(CefRefPtr<CefBrowser> browser,
-                                         CefRefPtr<CefFrame> frame,
+void ClientAppRenderer::OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                          CefRefPtr<CefV8Context> context) {
   for (const CefRefPtr<Delegate>& delegate : delegate_set_)
     delegate->OnContextCreated(this, browser, frame, context);
 }
 
-void ClientAppRenderer::OnContextReleased(CefRefPtr<CefBrowser> browser,
-                                          CefRefPtr<CefFrame> frame,
+void ClientAppRenderer::OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                           CefRefPtr<CefV8Context> context) {
   for (const CefRefPtr<Delegate>& delegate : delegate_set_)
     delegate->OnContextReleased(this, browser, frame, context);
@@ -75,8 +68,7 @@ void ClientAppRenderer::OnUncaughtException(CefRefPtr<CefBrowser> browser,
                                             CefRefPtr<CefV8Exception> exception,
                                             CefRefPtr<CefV8StackTrace> stackTrace) {
   for (const CefRefPtr<Delegate>& delegate : delegate_set_)
-    delegate->OnUncaughtException(this, browser, frame, context, exception,
-                                  stackTrace);
+    delegate->OnUncaughtException(this, browser, frame, context, exception, stackTrace);
 }
 
 void ClientAppRenderer::OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser,
@@ -86,13 +78,11 @@ void ClientAppRenderer::OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser,
     delegate->OnFocusedNodeChanged(this, browser, frame, node);
 }
 
-bool ClientAppRenderer::OnProcessMessageReceived(
-    CefRefPtr<CefBrowser> browser, CefProcessId source_process,
-    CefRefPtr<CefProcessMessage> message) {
+bool ClientAppRenderer::OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
+                                                 CefProcessId source_process,
+                                                 CefRefPtr<CefProcessMessage> message) {
   for (const CefRefPtr<Delegate>& delegate : delegate_set_) {
-    if (delegate->OnProcessMessageReceived(this, browser, source_process,
-                                           message))
-      return true;
+    if (delegate->OnProcessMessageReceived(this, browser, source_process, message)) return true;
   }
   return false;
 }

@@ -29,8 +29,7 @@ class ClientAppRenderer : public ClientApp, public CefRenderProcessHandler {
     virtual void OnBrowserDestroyed(CefRefPtr<ClientAppRenderer> /*app*/,
                                     CefRefPtr<CefBrowser> /*browser*/) {}
 
-    virtual CefRefPtr<CefLoadHandler> GetLoadHandler(
-        CefRefPtr<ClientAppRenderer> /*app*/) {
+    virtual CefRefPtr<CefLoadHandler> GetLoadHandler(CefRefPtr<ClientAppRenderer> /*app*/) {
       return nullptr;
     }
 
@@ -45,13 +44,11 @@ class ClientAppRenderer : public ClientApp, public CefRenderProcessHandler {
     }
 
     virtual void OnContextCreated(CefRefPtr<ClientAppRenderer> /*app*/,
-                                  CefRefPtr<CefBrowser> /*browser*/,
-                                  CefRefPtr<CefFrame> /*frame*/,
+                                  CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                   CefRefPtr<CefV8Context> /*context*/) {}
 
     virtual void OnContextReleased(CefRefPtr<ClientAppRenderer> /*app*/,
-                                   CefRefPtr<CefBrowser> /*browser*/,
-                                   CefRefPtr<CefFrame> /*frame*/,
+                                   CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                    CefRefPtr<CefV8Context> /*context*/) {}
 
     virtual void OnUncaughtException(CefRefPtr<ClientAppRenderer> /*app*/,
@@ -69,10 +66,10 @@ class ClientAppRenderer : public ClientApp, public CefRenderProcessHandler {
 
     // True when this delegate handled |message|; later delegates then never
     // see it.
-    virtual bool OnProcessMessageReceived(
-        CefRefPtr<ClientAppRenderer> /*app*/, CefRefPtr<CefBrowser> /*browser*/,
-        CefProcessId /*source_process*/,
-        CefRefPtr<CefProcessMessage> /*message*/) {
+    virtual bool OnProcessMessageReceived(CefRefPtr<ClientAppRenderer> /*app*/,
+                                          CefRefPtr<CefBrowser> /*browser*/,
+                                          CefProcessId /*source_process*/,
+                                          CefRefPtr<CefProcessMessage> /*message*/) {
       return false;
     }
   };
@@ -94,9 +91,7 @@ class ClientAppRenderer : public ClientApp, public CefRenderProcessHandler {
   static void CreateDelegates(DelegateSet& delegates);
 
   // CefApp methods.
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override {
-    return this;
-  }
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
 
   // CefRenderProcessHandler methods. Callbacks without a result go to every
   // delegate; GetLoadHandler, OnBeforeNavigation and OnProcessMessageReceived
@@ -106,27 +101,19 @@ class ClientAppRenderer : public ClientApp, public CefRenderProcessHandler {
   void OnBrowserCreated(CefRefPtr<CefBrowser> browser) override;
   void OnBrowserDestroyed(CefRefPtr<CefBrowser> browser) override;
   CefRefPtr<CefLoadHandler> GetLoadHandler() override;
-  bool OnBeforeNavigation(CefRefPtr<CefBrowser> browser,
-                          CefRefPtr<CefFrame> frame,
-                          CefRefPtr<CefRequest> request,
-                          NavigationType navigation_type,
+  bool OnBeforeNavigation(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                          CefRefPtr<CefRequest> request, NavigationType navigation_type,
                           bool is_redirect) override;
-  void OnContextCreated(CefRefPtr<CefBrowser> browser,
-                        CefRefPtr<CefFrame> frame,
+  void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                         CefRefPtr<CefV8Context> context) override;
-  void OnContextReleased(CefRefPtr<CefBrowser> browser,
-                         CefRefPtr<CefFrame> frame,
+  void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                          CefRefPtr<CefV8Context> context) override;
-  void OnUncaughtException(CefRefPtr<CefBrowser> browser,
-                           CefRefPtr<CefFrame> frame,
-                           CefRefPtr<CefV8Context> context,
-                           CefRefPtr<CefV8Exception> exception,
+  void OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                           CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
                            CefRefPtr<CefV8StackTrace> stackTrace) override;
-  void OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser,
-                            CefRefPtr<CefFrame> frame,
+  void OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                             CefRefPtr<CefDOMNode> node) override;
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser,
-                                CefProcessId source_process,
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override;
 
   DelegateSet delegate_set_;

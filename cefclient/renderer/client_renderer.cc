@@ -21,38 +21,31 @@ class ClientRenderDelegate : public ClientAppRenderer::Delegate {
     router_ = CefMessageRouterRendererSide::Create(config);
   }
 
-  void OnContextCreated(CefRefPtr<ClientAppRenderer> /*app*/,
-                        CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                        CefRefPtr<CefV8Context> context) override {
+  void OnContextCreated(CefRefPtr<ClientAppRenderer> /*app*/, CefRefPtr<CefBrowser> browser,
+                        CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
     if (router_) router_->OnContextCreated(browser, frame, context);
   }
 
-  void OnContextReleased(CefRefPtr<ClientAppRenderer> /*app*/,
-                         CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                         CefRefPtr<CefV8Context> context) override {
+  void OnContextReleased(CefRefPtr<ClientAppRenderer> /*app*/, CefRefPtr<CefBrowser> browser,
+                         CefRefPtr<CefFrame> frame, CefRefPtr<CefV8Context> context) override {
     if (router_) router_->OnContextReleased(browser, frame, context);
   }
 
-  void OnFocusedNodeChanged(CefRefPtr<ClientAppRenderer> /*app*/,
-                            CefRefPtr<CefBrowser> browser,
-                            CefRefPtr<CefFrame> /*frame*/,
-                            CefRefPtr<CefDOMNode> node) override {
+  void OnFocusedNodeChanged(CefRefPtr<ClientAppRenderer> /*app*/, CefRefPtr<CefBrowser> browser,
+                            CefRefPtr<CefFrame> /*frame*/, CefRefPtr<CefDOMNode> node) override {
     // One flag for the whole process: every browser and frame shares it.
     const bool is_editable = node && node->IsEditable();
     if (is_editable == editable_focus_) return;
     editable_focus_ = is_editable;
-    CefRefPtr<CefProcessMessage> message =
-        CefProcessMessage::Create(kFocusedNodeChangedMessage);
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kFocusedNodeChangedMessage);
     message->GetArgumentList()->SetBool(0, is_editable);
     browser->SendProcessMessage(PID_BROWSER, message);
   }
 
-  bool OnProcessMessageReceived(CefRefPtr<ClientAppRenderer> /*app*/,
-                                CefRefPtr<CefBrowser> browser,
+  bool OnProcessMessageReceived(CefRefPtr<ClientAppRenderer> /*app*/, CefRefPtr<CefBrowser> browser,
                                 CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> message) override {
-    return router_ &&
-           router_->OnProcessMessageReceived(browser, source_process, message);
+    return router_ && router_->OnProcessMessageReceived(browser, source_process, message);
   }
 
  private:

@@ -62,33 +62,28 @@ class Accessor : public CefV8Accessor {
 };
 
 int64 PerfTestV8NullCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateNull();
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateNull(); });
 }
 
 int64 PerfTestV8BoolCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true); });
 }
 
 int64 PerfTestV8IntCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateInt(-5);
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateInt(-5); });
 }
 
 int64 PerfTestV8UIntCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateUInt(10);
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateUInt(10); });
 }
 
 int64 PerfTestV8DoubleCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateDouble(12.432);
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateDouble(12.432); });
 }
 
 int64 PerfTestV8DateCreate(int iterations) {
@@ -102,15 +97,13 @@ int64 PerfTestV8DateCreate(int iterations) {
 
 int64 PerfTestV8StringCreate(int iterations) {
   const CefString text("test string");
-  return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateString(text);
-  });
+  return TimeRepetitions(iterations,
+                         [&] { CefRefPtr<CefV8Value> value = CefV8Value::CreateString(text); });
 }
 
 int64 PerfTestV8ArrayCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> value = CefV8Value::CreateArray(1);
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> value = CefV8Value::CreateArray(1); });
 }
 
 int64 PerfTestV8ArraySetValue(int iterations) {
@@ -124,24 +117,20 @@ int64 PerfTestV8ArrayGetValue(int iterations) {
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> array = CefV8Value::CreateArray(1);
   array->SetValue(0, value);
-  return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> element = array->GetValue(0);
-  });
+  return TimeRepetitions(iterations, [&] { CefRefPtr<CefV8Value> element = array->GetValue(0); });
 }
 
 int64 PerfTestV8FunctionCreate(int iterations) {
   const CefString name("name");
   CefRefPtr<Handler> handler = new Handler(false);
   return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> function =
-        CefV8Value::CreateFunction(name, handler.get());
+    CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(name, handler.get());
   });
 }
 
 int64 PerfTestV8FunctionExecute(int iterations) {
   CefRefPtr<Handler> handler = new Handler(true);
-  CefRefPtr<CefV8Value> function =
-      CefV8Value::CreateFunction("name", handler.get());
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("name", handler.get());
   CefRefPtr<CefV8Value> global = CefV8Context::GetCurrentContext()->GetGlobal();
   const CefV8ValueList arguments;
   return TimeRepetitions(iterations, [&] {
@@ -151,28 +140,24 @@ int64 PerfTestV8FunctionExecute(int iterations) {
 
 int64 PerfTestV8FunctionExecuteWithContext(int iterations) {
   CefRefPtr<Handler> handler = new Handler(true);
-  CefRefPtr<CefV8Value> function =
-      CefV8Value::CreateFunction("name", handler.get());
+  CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction("name", handler.get());
   CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
   CefRefPtr<CefV8Value> global = context->GetGlobal();
   const CefV8ValueList arguments;
   return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> result =
-        function->ExecuteFunctionWithContext(context, global, arguments);
+    CefRefPtr<CefV8Value> result = function->ExecuteFunctionWithContext(context, global, arguments);
   });
 }
 
 int64 PerfTestV8ObjectCreate(int iterations) {
-  return TimeRepetitions(iterations, [] {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
-  });
+  return TimeRepetitions(iterations,
+                         [] { CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr); });
 }
 
 int64 PerfTestV8ObjectCreateWithAccessor(int iterations) {
   CefRefPtr<Accessor> accessor = new Accessor(nullptr, false);
-  return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get());
-  });
+  return TimeRepetitions(
+      iterations, [&] { CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor.get()); });
 }
 
 int64 PerfTestV8ObjectSetValue(int iterations) {
@@ -180,9 +165,8 @@ int64 PerfTestV8ObjectSetValue(int iterations) {
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
   object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  return TimeRepetitions(iterations, [&] {
-    object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  });
+  return TimeRepetitions(iterations,
+                         [&] { object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE); });
 }
 
 int64 PerfTestV8ObjectGetValue(int iterations) {
@@ -190,9 +174,7 @@ int64 PerfTestV8ObjectGetValue(int iterations) {
   CefRefPtr<CefV8Value> value = CefV8Value::CreateBool(true);
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(nullptr);
   object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> result = object->GetValue(key);
-  });
+  return TimeRepetitions(iterations, [&] { CefRefPtr<CefV8Value> result = object->GetValue(key); });
 }
 
 int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
@@ -202,9 +184,8 @@ int64 PerfTestV8ObjectSetValueWithAccessor(int iterations) {
   const CefString key("name");
   object->SetValue(key, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE);
   object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  return TimeRepetitions(iterations, [&] {
-    object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  });
+  return TimeRepetitions(iterations,
+                         [&] { object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE); });
 }
 
 int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
@@ -214,9 +195,7 @@ int64 PerfTestV8ObjectGetValueWithAccessor(int iterations) {
   const CefString key("name");
   object->SetValue(key, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE);
   object->SetValue(key, value, V8_PROPERTY_ATTRIBUTE_NONE);
-  return TimeRepetitions(iterations, [&] {
-    CefRefPtr<CefV8Value> result = object->GetValue(key);
-  });
+  return TimeRepetitions(iterations, [&] { CefRefPtr<CefV8Value> result = object->GetValue(key); });
 }
 
 int64 PerfTestV8ContextEnterExit(int iterations) {
@@ -252,17 +231,13 @@ const PerfTestRow kPerfTests[] = {
     {"V8ArrayGetValue", PerfTestV8ArrayGetValue, kDefaultIterations},
     {"V8FunctionCreate", PerfTestV8FunctionCreate, kDefaultIterations},
     {"V8FunctionExecute", PerfTestV8FunctionExecute, kDefaultIterations},
-    {"V8FunctionExecuteWithContext", PerfTestV8FunctionExecuteWithContext,
-     kDefaultIterations},
+    {"V8FunctionExecuteWithContext", PerfTestV8FunctionExecuteWithContext, kDefaultIterations},
     {"V8ObjectCreate", PerfTestV8ObjectCreate, kDefaultIterations},
-    {"V8ObjectCreateWithAccessor", PerfTestV8ObjectCreateWithAccessor,
-     kDefaultIterations},
+    {"V8ObjectCreateWithAccessor", PerfTestV8ObjectCreateWithAccessor, kDefaultIterations},
     {"V8ObjectSetValue", PerfTestV8ObjectSetValue, kDefaultIterations},
     {"V8ObjectGetValue", PerfTestV8ObjectGetValue, kDefaultIterations},
-    {"V8ObjectSetValueWithAccessor", PerfTestV8ObjectSetValueWithAccessor,
-     kDefaultIterations},
-    {"V8ObjectGetValueWithAccessor", PerfTestV8ObjectGetValueWithAccessor,
-     kDefaultIterations},
+    {"V8ObjectSetValueWithAccessor", PerfTestV8ObjectSetValueWithAccessor, kDefaultIterations},
+    {"V8ObjectGetValueWithAccessor", PerfTestV8ObjectGetValueWithAccessor, kDefaultIterations},
     {"V8ContextEnterExit", PerfTestV8ContextEnterExit, kDefaultIterations},
     {"V8ContextEval", PerfTestV8ContextEval, kDefaultIterations},
 };

@@ -36,13 +36,11 @@ class ValueObserver {
  public:
   // The value of an object member named |name| (decoded) spans [start, end);
   // a string value's span includes its quotes.
-  virtual void OnMemberValue(const std::string& name, size_t start,
-                             size_t end) = 0;
+  virtual void OnMemberValue(const std::string& name, size_t start, size_t end) = 0;
   // A string value (not a member name) spans [start, end), quotes included,
   // reads |decoded| and lies at nesting |depth| (as counted against
   // kMaxDepth).
-  virtual void OnStringValue(size_t start, size_t end,
-                             const std::string& decoded, int depth) = 0;
+  virtual void OnStringValue(size_t start, size_t end, const std::string& decoded, int depth) = 0;
   // The reading stops because the nesting went past kMaxDepth.
   virtual void OnTooDeep() = 0;
 
@@ -56,8 +54,8 @@ class ValueObserver {
 // |depth| is the nesting the text's value starts at: a text read from inside
 // a value of another text counts the nesting that value lies in, so that
 // both readings together stay within kMaxDepth (and within the stack).
-bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer,
-           size_t* end, int depth);
+bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer, size_t* end,
+           int depth);
 
 // Json::FastWriter: compact text ended by "\n". Doubles as "%#.16g" with
 // trailing zeros cut to one after the last non-zero digit (0.1 -> 0.10,

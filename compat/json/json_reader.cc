@@ -37,12 +37,9 @@ struct Token {
 
 class Reader {
  public:
-  Reader(const std::string& text, ValueObserver* observer)
-      : text_(text), observer_(observer) {}
+  Reader(const std::string& text, ValueObserver* observer) : text_(text), observer_(observer) {}
 
-  bool ReadDocument(Json::Value* root, int depth) {
-    return ReadValue(root, depth, nullptr);
-  }
+  bool ReadDocument(Json::Value* root, int depth) { return ReadValue(root, depth, nullptr); }
   size_t position() const { return pos_; }
 
  private:
@@ -100,8 +97,7 @@ class Reader {
     while (!AtEnd()) {
       char c = text_[pos_];
       bool digit = c >= '0' && c <= '9';
-      if (!digit && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-')
-        break;
+      if (!digit && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') break;
       ++pos_;
     }
   }
@@ -112,24 +108,64 @@ class Reader {
     bool ok = true;
     char c = Next();
     switch (c) {
-      case '{': token.type = TokenType::kObjectBegin; break;
-      case '}': token.type = TokenType::kObjectEnd; break;
-      case '[': token.type = TokenType::kArrayBegin; break;
-      case ']': token.type = TokenType::kArrayEnd; break;
-      case '"': token.type = TokenType::kString; ok = ReadString(); break;
-      case '/': token.type = TokenType::kComment; ok = ReadComment(); break;
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9': case '-':
+      case '{':
+        token.type = TokenType::kObjectBegin;
+        break;
+      case '}':
+        token.type = TokenType::kObjectEnd;
+        break;
+      case '[':
+        token.type = TokenType::kArrayBegin;
+        break;
+      case ']':
+        token.type = TokenType::kArrayEnd;
+        break;
+      case '"':
+        token.type = TokenType::kString;
+        ok = ReadString();
+        break;
+      case '/':
+        token.type = TokenType::kComment;
+        ok = ReadComment();
+        break;
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+      case '-':
         token.type = TokenType::kNumber;
         ReadNumber();
         break;
-      case 't': token.type = TokenType::kTrue; ok = Match("rue", 3); break;
-      case 'f': token.type = TokenType::kFalse; ok = Match("alse", 4); break;
-      case 'n': token.type = TokenType::kNull; ok = Match("ull", 3); break;
-      case ',': token.type = TokenType::kArraySeparator; break;
-      case ':': token.type = TokenType::kMemberSeparator; break;
-      case 0: token.type = TokenType::kEnd; break;
-      default: ok = false; break;
+      case 't':
+        token.type = TokenType::kTrue;
+        ok = Match("rue", 3);
+        break;
+      case 'f':
+        token.type = TokenType::kFalse;
+        ok = Match("alse", 4);
+        break;
+      case 'n':
+        token.type = TokenType::kNull;
+        ok = Match("ull", 3);
+        break;
+      case ',':
+        token.type = TokenType::kArraySeparator;
+        break;
+      case ':':
+        token.type = TokenType::kMemberSeparator;
+        break;
+      case 0:
+        token.type = TokenType::kEnd;
+        break;
+      default:
+        ok = false;
+        break;
     }
     if (!ok) token.type = TokenType::kError;
     token.end = pos_;
@@ -151,9 +187,12 @@ class Reader {
     Token token = ReadTokenSkippingComments();
     if (start) *start = token.start;
     switch (token.type) {
-      case TokenType::kObjectBegin: return ReadObject(value, depth);
-      case TokenType::kArrayBegin: return ReadArray(value, depth);
-      case TokenType::kNumber: return DecodeNumber(token, value);
+      case TokenType::kObjectBegin:
+        return ReadObject(value, depth);
+      case TokenType::kArrayBegin:
+        return ReadArray(value, depth);
+      case TokenType::kNumber:
+        return DecodeNumber(token, value);
       case TokenType::kString: {
         std::string decoded;
         if (!DecodeString(token, &decoded)) return false;
@@ -161,10 +200,17 @@ class Reader {
         *value = Json::Value(decoded);
         return true;
       }
-      case TokenType::kTrue: *value = Json::Value(true); return true;
-      case TokenType::kFalse: *value = Json::Value(false); return true;
-      case TokenType::kNull: *value = Json::Value(); return true;
-      default: return false;
+      case TokenType::kTrue:
+        *value = Json::Value(true);
+        return true;
+      case TokenType::kFalse:
+        *value = Json::Value(false);
+        return true;
+      case TokenType::kNull:
+        *value = Json::Value();
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -208,8 +254,7 @@ class Reader {
   bool DecodeNumber(const Token& token, Json::Value* value) {
     for (size_t i = token.start; i < token.end; ++i) {
       char c = text_[i];
-      if (c == '.' || c == 'e' || c == 'E' || c == '+' ||
-          (c == '-' && i != token.start))
+      if (c == '.' || c == 'e' || c == 'E' || c == '+' || (c == '-' && i != token.start))
         return DecodeDouble(token, value);
     }
     size_t i = token.start;
@@ -301,21 +346,38 @@ class Reader {
       if (current == end) return false;
       char escape = text_[current++];
       switch (escape) {
-        case '"': *decoded += '"'; break;
-        case '/': *decoded += '/'; break;
-        case '\\': *decoded += '\\'; break;
-        case 'b': *decoded += '\b'; break;
-        case 'f': *decoded += '\f'; break;
-        case 'n': *decoded += '\n'; break;
-        case 'r': *decoded += '\r'; break;
-        case 't': *decoded += '\t'; break;
+        case '"':
+          *decoded += '"';
+          break;
+        case '/':
+          *decoded += '/';
+          break;
+        case '\\':
+          *decoded += '\\';
+          break;
+        case 'b':
+          *decoded += '\b';
+          break;
+        case 'f':
+          *decoded += '\f';
+          break;
+        case 'n':
+          *decoded += '\n';
+          break;
+        case 'r':
+          *decoded += '\r';
+          break;
+        case 't':
+          *decoded += '\t';
+          break;
         case 'u': {
           unsigned int code = 0;
           if (!DecodeCodePoint(&current, end, &code)) return false;
           AppendUtf8(code, decoded);
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
     return true;
@@ -333,8 +395,8 @@ bool Parse(const std::string& text, Json::Value* root) {
   return Parse(text, root, nullptr, &end, 0);
 }
 
-bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer,
-           size_t* end, int depth) {
+bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer, size_t* end,
+           int depth) {
   Reader reader(text, observer);
   Json::Value value;
   if (!reader.ReadDocument(&value, depth)) return false;

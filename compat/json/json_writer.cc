@@ -25,13 +25,27 @@ std::string QuotedString(const std::string& value) {
   std::string result = "\"";
   for (char c : value) {
     switch (c) {
-      case '"': result += "\\\""; break;
-      case '\\': result += "\\\\"; break;
-      case '\b': result += "\\b"; break;
-      case '\f': result += "\\f"; break;
-      case '\n': result += "\\n"; break;
-      case '\r': result += "\\r"; break;
-      case '\t': result += "\\t"; break;
+      case '"':
+        result += "\\\"";
+        break;
+      case '\\':
+        result += "\\\\";
+        break;
+      case '\b':
+        result += "\\b";
+        break;
+      case '\f':
+        result += "\\f";
+        break;
+      case '\n':
+        result += "\\n";
+        break;
+      case '\r':
+        result += "\\r";
+        break;
+      case '\t':
+        result += "\\t";
+        break;
       default:
         if (c >= 0 && c <= 0x1F) {
           char escape[8];
@@ -48,12 +62,18 @@ std::string QuotedString(const std::string& value) {
 // The text of a value that is neither array nor object.
 std::string ScalarToString(const Json::Value& value) {
   switch (value.type()) {
-    case Json::intValue: return std::to_string(value.asLargestInt());
-    case Json::uintValue: return std::to_string(value.asLargestUInt());
-    case Json::realValue: return DoubleToString(value.asDouble());
-    case Json::stringValue: return QuotedString(value.asString());
-    case Json::booleanValue: return value.asBool() ? "true" : "false";
-    default: return "null";
+    case Json::intValue:
+      return std::to_string(value.asLargestInt());
+    case Json::uintValue:
+      return std::to_string(value.asLargestUInt());
+    case Json::realValue:
+      return DoubleToString(value.asDouble());
+    case Json::stringValue:
+      return QuotedString(value.asString());
+    case Json::booleanValue:
+      return value.asBool() ? "true" : "false";
+    default:
+      return "null";
   }
 }
 
@@ -173,8 +193,7 @@ class StyledWriter {
     if (size * 3 >= kRightMargin) return true;
     for (int i = 0; i < size; ++i) {
       const Json::Value& child = value[i];
-      if ((child.isArray() || child.isObject()) && child.size() > 0)
-        return true;
+      if ((child.isArray() || child.isObject()) && child.size() > 0) return true;
     }
     collect_children_ = true;
     int line_length = 4 + (size - 1) * 2;
@@ -200,8 +219,6 @@ std::string FastWrite(const Json::Value& value) {
   return out + "\n";
 }
 
-std::string StyledWrite(const Json::Value& value) {
-  return StyledWriter().Write(value);
-}
+std::string StyledWrite(const Json::Value& value) { return StyledWriter().Write(value); }
 
 }  // namespace json_compat

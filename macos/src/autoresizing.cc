@@ -18,14 +18,11 @@ void ResizeAxis(CGFloat* origin, CGFloat* length, CGFloat delta, bool leading_fl
 
 }  // namespace
 
-NSRect AutoresizedFrame(NSRect frame, NSSize oldContainer, NSSize newContainer,
-                        unsigned int mask) {
+NSRect AutoresizedFrame(NSRect frame, NSSize oldContainer, NSSize newContainer, unsigned int mask) {
   ResizeAxis(&frame.origin.x, &frame.size.width, newContainer.width - oldContainer.width,
-             mask & kAutoresizeMinXMargin, mask & kAutoresizeWidth,
-             mask & kAutoresizeMaxXMargin);
+             mask & kAutoresizeMinXMargin, mask & kAutoresizeWidth, mask & kAutoresizeMaxXMargin);
   ResizeAxis(&frame.origin.y, &frame.size.height, newContainer.height - oldContainer.height,
-             mask & kAutoresizeMinYMargin, mask & kAutoresizeHeight,
-             mask & kAutoresizeMaxYMargin);
+             mask & kAutoresizeMinYMargin, mask & kAutoresizeHeight, mask & kAutoresizeMaxYMargin);
   return frame;
 }
 

@@ -32,8 +32,7 @@ std::string MainBundlePath() {
 
 std::string MainBundleInfoString(const std::string& key) {
   std::map<std::string, std::string> strings;
-  if (!ReadPropertyListStrings(MainBundlePath() + "/Contents/Info.plist",
-                               &strings)) {
+  if (!ReadPropertyListStrings(MainBundlePath() + "/Contents/Info.plist", &strings)) {
     return "";
   }
   auto it = strings.find(key);

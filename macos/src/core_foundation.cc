@@ -2,8 +2,7 @@
 
 #include "CoreFoundation/CoreFoundation.h"
 
-CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text,
-                                      CFStringEncoding encoding) {
+CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFStringEncoding encoding) {
   if (!text) return nullptr;
   const size_t length = std::strlen(text);
   if (encoding == kCFStringEncodingASCII) {

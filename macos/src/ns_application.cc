@@ -9,8 +9,7 @@ const char* const NSApplicationWillHideNotification = "NSApplicationWillHideNoti
 const char* const NSApplicationDidHideNotification = "NSApplicationDidHideNotification";
 const char* const NSApplicationWillUnhideNotification = "NSApplicationWillUnhideNotification";
 const char* const NSApplicationDidUnhideNotification = "NSApplicationDidUnhideNotification";
-const char* const NSApplicationWillTerminateNotification =
-    "NSApplicationWillTerminateNotification";
+const char* const NSApplicationWillTerminateNotification = "NSApplicationWillTerminateNotification";
 
 namespace {
 NSApplication* shared_application = nullptr;

@@ -11,8 +11,8 @@ int NSApplicationMain(int /*argc*/, const char** /*argv*/) {
   NSApplication* application = NSApp();
   {
     NSAutoreleasePool pool;
-    NSNotification* launched =
-        NSNotification::notificationWithName(NSApplicationDidFinishLaunchingNotification, application);
+    NSNotification* launched = NSNotification::notificationWithName(
+        NSApplicationDidFinishLaunchingNotification, application);
     if (auto* delegate = dynamic_cast<NSApplicationDelegate*>(application->delegate())) {
       delegate->applicationDidFinishLaunching(launched);
     }

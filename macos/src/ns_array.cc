@@ -40,8 +40,7 @@ NSDictionary* NSDictionary::dictionaryWithEntries(std::map<std::string, NSObject
   return NSAutorelease(new NSDictionary(std::move(entries)));
 }
 
-NSDictionary* NSDictionary::dictionaryWithStrings(
-    const std::map<std::string, std::string>& texts) {
+NSDictionary* NSDictionary::dictionaryWithStrings(const std::map<std::string, std::string>& texts) {
   NSDictionary* dictionary = new NSDictionary();
   for (auto& entry : texts) dictionary->entries_.emplace(entry.first, new NSString(entry.second));
   return NSAutorelease(dictionary);

@@ -7,8 +7,7 @@
 NSColor::NSColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
     : red_(red), green_(green), blue_(blue), alpha_(alpha) {}
 
-NSColor* NSColor::colorWithCalibratedRed(CGFloat red, CGFloat green, CGFloat blue,
-                                         CGFloat alpha) {
+NSColor* NSColor::colorWithCalibratedRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha) {
   return NSAutorelease(new NSColor(red, green, blue, alpha));
 }
 

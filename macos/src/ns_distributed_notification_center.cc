@@ -8,15 +8,15 @@
 #include "Foundation/NSThread.h"
 #include "macos/foundation.h"
 
-const char* const NSDistributedNotificationCenterObjectPath = "/macos/DistributedNotificationCenter";
+const char* const NSDistributedNotificationCenterObjectPath =
+    "/macos/DistributedNotificationCenter";
 const char* const NSDistributedNotificationCenterInterface = "macos.DistributedNotificationCenter";
 const char* const NSDistributedNotificationCenterSignal = "Post";
 
 namespace {
 
 // The signal's arguments: (string name, dict of string to string userInfo).
-int ReadPost(sd_bus_message* message, std::string* name,
-             std::map<std::string, std::string>* info) {
+int ReadPost(sd_bus_message* message, std::string* name, std::map<std::string, std::string>* info) {
   const char* text = nullptr;
   int r = sd_bus_message_read(message, "s", &text);
   if (r < 0) return r;
@@ -154,7 +154,6 @@ void NSDistributedNotificationCenter::ListenOn(sd_bus* bus, unsigned connection)
   }
   sd_bus_flush_close_unref(bus);
 }
-
 
 bool NSDistributedNotificationCenter::postNotificationName(const std::string& name, NSObject*,
                                                            NSDictionary* userInfo) {

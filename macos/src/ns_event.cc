@@ -23,11 +23,10 @@ NSEvent* NSEvent::eventWithFields(Fields fields) {
   return NSAutorelease(new NSEvent(std::move(fields)));
 }
 
-NSEvent* NSEvent::mouseEventWithType(NSEventType type, NSPoint location,
-                                     NSEventModifierFlags flags, NSTimeInterval timestamp,
-                                     NSInteger windowNumber, NSGraphicsContext*,
-                                     NSInteger eventNumber, NSInteger clickCount,
-                                     float pressure) {
+NSEvent* NSEvent::mouseEventWithType(NSEventType type, NSPoint location, NSEventModifierFlags flags,
+                                     NSTimeInterval timestamp, NSInteger windowNumber,
+                                     NSGraphicsContext*, NSInteger eventNumber,
+                                     NSInteger clickCount, float pressure) {
   Fields fields;
   fields.type = type;
   fields.locationInWindow = location;
@@ -109,12 +108,9 @@ class DispatchScope {
 
 NSEventModifierFlags NSEvent::currentModifierFlags() { return State().current_flags; }
 
-void NSEvent::setCurrentModifierFlags(NSEventModifierFlags flags) {
-  State().current_flags = flags;
-}
+void NSEvent::setCurrentModifierFlags(NSEventModifierFlags flags) { State().current_flags = flags; }
 
-NSObject* NSEvent::addLocalMonitorForEventsMatchingMask(NSEventMask mask,
-                                                        MonitorHandler handler) {
+NSObject* NSEvent::addLocalMonitorForEventsMatchingMask(NSEventMask mask, MonitorHandler handler) {
   EventState& state = State();
   Monitor* monitor = new Monitor(mask, std::move(handler));
   state.places[monitor] = state.monitors.size();
@@ -161,23 +157,56 @@ bool NSEvent::dispatch(NSEvent* event, NSResponder* target) {
   }
   if (!target) return false;
   switch (event->type()) {
-    case NSEventTypeLeftMouseDown: target->mouseDown(event); break;
-    case NSEventTypeLeftMouseUp: target->mouseUp(event); break;
-    case NSEventTypeRightMouseDown: target->rightMouseDown(event); break;
-    case NSEventTypeRightMouseUp: target->rightMouseUp(event); break;
-    case NSEventTypeMouseMoved: target->mouseMoved(event); break;
-    case NSEventTypeLeftMouseDragged: target->mouseDragged(event); break;
-    case NSEventTypeRightMouseDragged: target->rightMouseDragged(event); break;
-    case NSEventTypeMouseEntered: target->mouseEntered(event); break;
-    case NSEventTypeMouseExited: target->mouseExited(event); break;
-    case NSEventTypeKeyDown: target->keyDown(event); break;
-    case NSEventTypeKeyUp: target->keyUp(event); break;
-    case NSEventTypeFlagsChanged: target->flagsChanged(event); break;
-    case NSEventTypeScrollWheel: target->scrollWheel(event); break;
-    case NSEventTypeOtherMouseDown: target->otherMouseDown(event); break;
-    case NSEventTypeOtherMouseUp: target->otherMouseUp(event); break;
-    case NSEventTypeOtherMouseDragged: target->otherMouseDragged(event); break;
-    default: return false;
+    case NSEventTypeLeftMouseDown:
+      target->mouseDown(event);
+      break;
+    case NSEventTypeLeftMouseUp:
+      target->mouseUp(event);
+      break;
+    case NSEventTypeRightMouseDown:
+      target->rightMouseDown(event);
+      break;
+    case NSEventTypeRightMouseUp:
+      target->rightMouseUp(event);
+      break;
+    case NSEventTypeMouseMoved:
+      target->mouseMoved(event);
+      break;
+    case NSEventTypeLeftMouseDragged:
+      target->mouseDragged(event);
+      break;
+    case NSEventTypeRightMouseDragged:
+      target->rightMouseDragged(event);
+      break;
+    case NSEventTypeMouseEntered:
+      target->mouseEntered(event);
+      break;
+    case NSEventTypeMouseExited:
+      target->mouseExited(event);
+      break;
+    case NSEventTypeKeyDown:
+      target->keyDown(event);
+      break;
+    case NSEventTypeKeyUp:
+      target->keyUp(event);
+      break;
+    case NSEventTypeFlagsChanged:
+      target->flagsChanged(event);
+      break;
+    case NSEventTypeScrollWheel:
+      target->scrollWheel(event);
+      break;
+    case NSEventTypeOtherMouseDown:
+      target->otherMouseDown(event);
+      break;
+    case NSEventTypeOtherMouseUp:
+      target->otherMouseUp(event);
+      break;
+    case NSEventTypeOtherMouseDragged:
+      target->otherMouseDragged(event);
+      break;
+    default:
+      return false;
   }
   return true;
 }

@@ -1,7 +1,6 @@
 #include "Foundation/NSNotification.h"
 
-NSNotification::NSNotification(const std::string& name, NSObject* object,
-                               NSDictionary* userInfo)
+NSNotification::NSNotification(const std::string& name, NSObject* object, NSDictionary* userInfo)
     : name_(new NSString(name)), object_(NSRetain(object)), user_info_(NSRetain(userInfo)) {}
 
 NSNotification* NSNotification::notificationWithName(const std::string& name, NSObject* object,

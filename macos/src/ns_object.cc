@@ -39,9 +39,7 @@ NSObject* NSObject::autorelease() {
   return this;
 }
 
-NSUInteger NSObject::retainCount() const {
-  return retain_count_.load(std::memory_order_relaxed);
-}
+NSUInteger NSObject::retainCount() const { return retain_count_.load(std::memory_order_relaxed); }
 
 std::string NSObject::description() const {
   char address[32];
@@ -55,8 +53,8 @@ std::string NSObject::description() const {
 
 void NSObject::dealloc() { delete this; }
 
-void NSObject::PerformOnMainThread(NSObject* target, NSObject* argument,
-                                   std::function<void()> call, bool wait) {
+void NSObject::PerformOnMainThread(NSObject* target, NSObject* argument, std::function<void()> call,
+                                   bool wait) {
   NSRunLoop* loop = NSRunLoop::mainRunLoop();
   if (wait) {
     // Both stay alive because the caller waits and holds them.

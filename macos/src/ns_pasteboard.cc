@@ -90,9 +90,7 @@ BOOL NSPasteboard::Store(NSString* type, Item::Kind kind, NSObject* value) {
   return YES;
 }
 
-BOOL NSPasteboard::setData(NSData* data, NSString* type) {
-  return Store(type, Item::kData, data);
-}
+BOOL NSPasteboard::setData(NSData* data, NSString* type) { return Store(type, Item::kData, data); }
 
 BOOL NSPasteboard::setString(NSString* string, NSString* type) {
   return Store(type, Item::kString, string);

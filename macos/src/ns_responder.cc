@@ -1,7 +1,7 @@
 #include "AppKit/NSResponder.h"
 
-#define NS_RESPONDER_FORWARD(method) \
-  void NSResponder::method(NSEvent* event) { \
+#define NS_RESPONDER_FORWARD(method)                     \
+  void NSResponder::method(NSEvent* event) {             \
     if (next_responder_) next_responder_->method(event); \
   }
 

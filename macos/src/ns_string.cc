@@ -54,8 +54,7 @@ bool IsWellFormedUtf8(const unsigned char* bytes, size_t length) {
 
 NSString* NSString::stringWithUTF8Bytes(const void* bytes, NSUInteger length) {
   if (length == 0) return stringWithString("");
-  if (!bytes || !IsWellFormedUtf8(static_cast<const unsigned char*>(bytes), length))
-    return nullptr;
+  if (!bytes || !IsWellFormedUtf8(static_cast<const unsigned char*>(bytes), length)) return nullptr;
   return stringWithString(std::string(static_cast<const char*>(bytes), length));
 }
 
@@ -71,7 +70,13 @@ std::string FormatOne(const std::string& directive, char conversion,
     if (ch != 'l' && ch != 'h' && ch != 'q' && ch != 'z' && ch != 'j') c_directive += ch;
   }
   switch (conversion) {
-    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': {
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o':
+    case 'c': {
       long long value = argument && argument->kind == Kind::kInteger ? argument->integer : 0;
       c_directive.back() = conversion;
       c_directive.insert(c_directive.size() - 1, "ll");
@@ -79,9 +84,14 @@ std::string FormatOne(const std::string& directive, char conversion,
       std::snprintf(buffer, sizeof(buffer), c_directive.c_str(), value);
       return buffer;
     }
-    case 'f': case 'g': case 'e': case 'F': case 'G': case 'E': {
-      double value = !argument ? 0
-                     : argument->kind == Kind::kReal ? argument->real
+    case 'f':
+    case 'g':
+    case 'e':
+    case 'F':
+    case 'G':
+    case 'E': {
+      double value = !argument                          ? 0
+                     : argument->kind == Kind::kReal    ? argument->real
                      : argument->kind == Kind::kInteger ? static_cast<double>(argument->integer)
                                                         : 0;
       std::snprintf(buffer, sizeof(buffer), c_directive.c_str(), value);
@@ -131,7 +141,8 @@ NSString* NSString::stringByAppendingString(const NSString* text) const {
 }
 
 NSString* NSString::stringByAppendingPathComponent(const NSString* component) const {
-  return stringWithString(macos::PathByAppendingComponent(text_, component ? component->text_ : ""));
+  return stringWithString(
+      macos::PathByAppendingComponent(text_, component ? component->text_ : ""));
 }
 
 NSString* NSString::stringByDeletingLastPathComponent() const {

@@ -15,10 +15,25 @@ bool IsPlainURLCharacter(char c) {
   if (std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) < 0x80)
     return true;
   switch (c) {
-    case '-': case '.': case '_': case '~':
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=':
-    case ':': case '/': case '?': case '@':
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
+    case ':':
+    case '/':
+    case '?':
+    case '@':
       return true;
     default:
       return false;
@@ -52,8 +67,7 @@ size_t SchemeLength(const std::string& text) {
   for (size_t i = 1; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ':') return i;
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
-      return 0;
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return 0;
   }
   return 0;
 }
@@ -69,8 +83,7 @@ bool IsValidAuthority(const std::string& authority) {
 
 std::string PercentDecoded(const std::string& text) {
   int length = 0;
-  char* decoded = curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()),
-                                     &length);
+  char* decoded = curl_easy_unescape(nullptr, text.c_str(), static_cast<int>(text.size()), &length);
   if (!decoded) return text;
   std::string result(decoded, static_cast<size_t>(length));
   curl_free(decoded);
@@ -119,9 +132,8 @@ NSURL* NSURL::URLWithString(const std::string& text) {
   const size_t rest_start = has_scheme ? scheme_length + 1 : 0;
   // RFC 3986, appendix B: [scheme:][//authority]path[?query][#fragment].
   const size_t end_of_path = text.find_first_of("?#", rest_start);
-  std::string path = text.substr(rest_start, end_of_path == std::string::npos
-                                                 ? std::string::npos
-                                                 : end_of_path - rest_start);
+  std::string path = text.substr(
+      rest_start, end_of_path == std::string::npos ? std::string::npos : end_of_path - rest_start);
   std::string authority;
   bool has_authority = path.compare(0, 2, "//") == 0;
   if (has_authority) {

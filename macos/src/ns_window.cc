@@ -89,8 +89,7 @@ void NSWindow::orderOut(NSObject*) {
 }
 
 void NSWindow::close() {
-  NSNotificationCenter::defaultCenter()->postNotificationName(NSWindowWillCloseNotification,
-                                                              this);
+  NSNotificationCenter::defaultCenter()->postNotificationName(NSWindowWillCloseNotification, this);
   orderOut(nullptr);
 }
 

@@ -51,8 +51,7 @@ std::string DecodeEntities(const std::string& text) {
   static const struct {
     const char* name;
     char value;
-  } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'},
-                {"apos", '\''}};
+  } kNamed[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     size_t semicolon = i + 1;
@@ -113,8 +112,7 @@ class PropertyListReader {
       if (tag.closing || tag.name != "key") return false;
       std::string key;
       if (!tag.empty) {
-        if (!Next(&tag, &text) || !tag.closing || tag.name != "key")
-          return false;
+        if (!Next(&tag, &text) || !tag.closing || tag.name != "key") return false;
         key = DecodeEntities(text);
       }
       if (!Next(&tag, &text) || tag.closing) return false;
@@ -123,8 +121,7 @@ class PropertyListReader {
         continue;
       }
       if (tag.name == "string") {
-        if (!Next(&tag, &text) || !tag.closing || tag.name != "string")
-          return false;
+        if (!Next(&tag, &text) || !tag.closing || tag.name != "string") return false;
         (*strings)[key] = DecodeEntities(text);
         continue;
       }
@@ -198,16 +195,14 @@ class PropertyListReader {
 
 }  // namespace
 
-bool ParsePropertyListStrings(const std::string& xml,
-                              std::map<std::string, std::string>* strings) {
+bool ParsePropertyListStrings(const std::string& xml, std::map<std::string, std::string>* strings) {
   std::map<std::string, std::string> result;
   if (!PropertyListReader(xml).Read(&result)) return false;
   *strings = std::move(result);
   return true;
 }
 
-bool ReadPropertyListStrings(const std::string& path,
-                             std::map<std::string, std::string>* strings) {
+bool ReadPropertyListStrings(const std::string& path, std::map<std::string, std::string>* strings) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info;

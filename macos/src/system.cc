@@ -44,8 +44,7 @@ std::string UserName() {
   struct passwd entry;
   struct passwd* found = nullptr;
   char buffer[4096];
-  if (getpwuid_r(geteuid(), &entry, buffer, sizeof(buffer), &found) != 0 ||
-      !found) {
+  if (getpwuid_r(geteuid(), &entry, buffer, sizeof(buffer), &found) != 0 || !found) {
     return "";
   }
   return found->pw_name;
@@ -84,8 +83,7 @@ void NSLog(const std::string& text) {
   std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S", &local);
   char name[64] = {};
   std::ifstream("/proc/self/comm").getline(name, sizeof(name));
-  std::fprintf(stderr, "%s.%03d %s[%d] %s\n", stamp,
-               static_cast<int>(now.tv_usec / 1000), name,
+  std::fprintf(stderr, "%s.%03d %s[%d] %s\n", stamp, static_cast<int>(now.tv_usec / 1000), name,
                static_cast<int>(getpid()), text.c_str());
 }
 

@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "Source/orv_update_delegate.h"
+#include "tests/Source/updater_test_application.h"
 #include "tests/support/capturing_appender.h"
 #include "tests/support/eventually.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/loopback_http_server.h"
-#include "tests/Source/updater_test_application.h"
 
 namespace orv_test {
 namespace {

@@ -25,20 +25,21 @@ TEST(CefString, InvalidUtf8BecomesOneReplacementPerMaximalSubpart) {
     std::string input;
     std::u16string expected;
   } cases[] = {
-      {"\x80", u"\uFFFD"},                      // stray trail byte
-      {"a\xFF" "b", u"a\uFFFDb"},               // byte never valid
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},            // overlong 2-byte form
-      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},  // overlong 3-byte form
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\x80", u"\uFFFD"},  // stray trail byte
+      {"a\xFF"
+       "b",
+       u"a\uFFFDb"},                                      // byte never valid
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong 2-byte form
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},            // overlong 3-byte form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xE2\x82", u"\uFFFD"},                  // truncated at the end
-      {"\xE2\x82z", u"\uFFFDz"},                // truncated before ASCII
-      {"\xF0\x9F\x98\xE2\x82\xAC", u"\uFFFD\u20AC"},  // truncated, then valid
+      {"\xE2\x82", u"\uFFFD"},                            // truncated at the end
+      {"\xE2\x82z", u"\uFFFDz"},                          // truncated before ASCII
+      {"\xF0\x9F\x98\xE2\x82\xAC", u"\uFFFD\u20AC"},      // truncated, then valid
       {"\xF0\x9F\x98", u"\uFFFD"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CefString(c.input).ToString16(), c.expected)
-        << testing::PrintToString(c.input);
+    EXPECT_EQ(CefString(c.input).ToString16(), c.expected) << testing::PrintToString(c.input);
   }
 }
 
@@ -47,7 +48,9 @@ TEST(CefString, LoneSurrogatesBecomeReplacementOnTheWayOut) {
   const char16_t trail_alone[] = {0xDE00, 0};
   const char16_t lead_at_end[] = {u'x', 0xD83D, 0};
   const char16_t reversed[] = {0xDE00, 0xD83D, 0};
-  EXPECT_EQ(CefString(lead_alone).ToString(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(CefString(lead_alone).ToString(),
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_EQ(CefString(trail_alone).ToString(), "\xEF\xBF\xBD");
   EXPECT_EQ(CefString(lead_at_end).ToString(), "x\xEF\xBF\xBD");
   EXPECT_EQ(CefString(reversed).ToString(), "\xEF\xBF\xBD\xEF\xBF\xBD");

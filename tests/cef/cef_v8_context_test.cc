@@ -13,8 +13,7 @@ class NestedContextTest : public V8Test {
     V8Test::SetUp();
     child_ = cef_internal::V8CreateContext(nullptr, nullptr);
     ASSERT_TRUE(child_);
-    context_->GetGlobal()->SetValue("child", child_->GetGlobal(),
-                                    V8_PROPERTY_ATTRIBUTE_NONE);
+    context_->GetGlobal()->SetValue("child", child_->GetGlobal(), V8_PROPERTY_ATTRIBUTE_NONE);
   }
   void TearDown() override {
     cef_internal::V8ReleaseContext(child_);
@@ -26,9 +25,9 @@ class NestedContextTest : public V8Test {
 
 TEST_F(NestedContextTest, NativeCallSeesCallingCodesContextAsCurrent) {
   CefRefPtr<CefV8Context> current, entered;
-  CefRefPtr<CefV8Handler> handler = new FnHandler(
-      [&](const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
-          CefRefPtr<CefV8Value>&, CefString&) {
+  CefRefPtr<CefV8Handler> handler =
+      new FnHandler([&](const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
+                        CefRefPtr<CefV8Value>&, CefString&) {
         current = CefV8Context::GetCurrentContext();
         entered = CefV8Context::GetEnteredContext();
         return true;
@@ -103,8 +102,7 @@ TEST_F(V8Test, EvalReportsCompletionValueOrException) {
   EXPECT_FALSE(context_->Eval("var = ;", retval, exception));
   EXPECT_EQ(retval, nullptr);
   ASSERT_TRUE(exception);
-  EXPECT_NE(exception->GetMessage().ToString().find("SyntaxError"),
-            std::string::npos);
+  EXPECT_NE(exception->GetMessage().ToString().find("SyntaxError"), std::string::npos);
 
   // A page that replaces eval does not change Eval.
   EXPECT_TRUE(context_->Eval("eval = null; 2", retval, exception));
@@ -115,16 +113,14 @@ class RuntimeTest : public V8Test {
  protected:
   void SetUp() override {
     V8Test::SetUp();
-    cef_internal::SetConsoleSink(
-        [this](const std::string& line) { console_.push_back(line); });
-    cef_internal::SetUncaughtExceptionSink(
-        [this](CefRefPtr<CefV8Context> context,
-               CefRefPtr<CefV8Exception> exception,
-               CefRefPtr<CefV8StackTrace> trace) {
-          context_seen_ = context;
-          exception_ = exception;
-          trace_ = trace;
-        });
+    cef_internal::SetConsoleSink([this](const std::string& line) { console_.push_back(line); });
+    cef_internal::SetUncaughtExceptionSink([this](CefRefPtr<CefV8Context> context,
+                                                  CefRefPtr<CefV8Exception> exception,
+                                                  CefRefPtr<CefV8StackTrace> trace) {
+      context_seen_ = context;
+      exception_ = exception;
+      trace_ = trace;
+    });
   }
   void TearDown() override {
     cef_internal::SetConsoleSink(nullptr);
@@ -140,16 +136,14 @@ class RuntimeTest : public V8Test {
 };
 
 TEST_F(RuntimeTest, UncaughtExceptionReachesTheSinkWithPageLines) {
-  EXPECT_TRUE(cef_internal::V8ExecuteScript(context_, "var ok = 1;",
-                                            "http://page/a.js", 1));
+  EXPECT_TRUE(cef_internal::V8ExecuteScript(context_, "var ok = 1;", "http://page/a.js", 1));
   EXPECT_EQ(exception_, nullptr);
 
   const std::string code =
       "function inner() { throw new TypeError('nope'); }\n"
       "function outer() { inner(); }\n"
       "outer();";
-  EXPECT_FALSE(cef_internal::V8ExecuteScript(context_, code,
-                                             "http://page/b.js", 10));
+  EXPECT_FALSE(cef_internal::V8ExecuteScript(context_, code, "http://page/b.js", 10));
   ASSERT_TRUE(exception_);
   EXPECT_TRUE(context_seen_->IsSame(context_));
   EXPECT_EQ(exception_->GetMessage().ToString(), "Uncaught TypeError: nope");
@@ -167,15 +161,14 @@ TEST_F(RuntimeTest, UncaughtExceptionReachesTheSinkWithPageLines) {
 }
 
 TEST_F(RuntimeTest, ConsoleJoinsArgumentsBySpaces) {
-  ASSERT_TRUE(cef_internal::V8ExecuteScript(
-      context_,
-      "console.log('a', 1, true, null, undefined, [1, 2], {});"
-      "console.error('e'); console.warn(); console.info('\\u00e9');"
-      "console.debug(Symbol('s'));",
-      "", 1));
-  EXPECT_EQ(console_, (std::vector<std::string>{
-                          "a 1 true null undefined 1,2 [object Object]", "e",
-                          "", "\xC3\xA9", "Symbol(s)"}));
+  ASSERT_TRUE(
+      cef_internal::V8ExecuteScript(context_,
+                                    "console.log('a', 1, true, null, undefined, [1, 2], {});"
+                                    "console.error('e'); console.warn(); console.info('\\u00e9');"
+                                    "console.debug(Symbol('s'));",
+                                    "", 1));
+  EXPECT_EQ(console_, (std::vector<std::string>{"a 1 true null undefined 1,2 [object Object]", "e",
+                                                "", "\xC3\xA9", "Symbol(s)"}));
 }
 
 TEST_F(RuntimeTest, PageGlobalsAndMicrotasks) {
@@ -188,8 +181,7 @@ TEST_F(RuntimeTest, PageGlobalsAndMicrotasks) {
   EXPECT_EQ(EvalString("seen.join()"), "true,object,true");
   EXPECT_EQ(console_, std::vector<std::string>{"later"});
   // `navigator` takes page properties.
-  EXPECT_TRUE(Eval("navigator.isSecureBrowser = true; navigator.isSecureBrowser")
-                  ->GetBoolValue());
+  EXPECT_TRUE(Eval("navigator.isSecureBrowser = true; navigator.isSecureBrowser")->GetBoolValue());
 }
 
 TEST_F(V8Test, StackTraceOfANativeCall) {
@@ -197,8 +189,7 @@ TEST_F(V8Test, StackTraceOfANativeCall) {
   context_->GetGlobal()->SetValue(
       "probe",
       CefV8Value::CreateFunction(
-          "probe", new FnHandler([&](const CefString&, CefRefPtr<CefV8Value>,
-                                     const CefV8ValueList&,
+          "probe", new FnHandler([&](const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
                                      CefRefPtr<CefV8Value>&, CefString&) {
             trace = CefV8StackTrace::GetCurrent(1);
             return true;

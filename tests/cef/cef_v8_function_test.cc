@@ -6,11 +6,9 @@
 namespace {
 
 // The handler's answer, chosen by the script through the first argument.
-bool Outcome(const CefString& name, CefRefPtr<CefV8Value>,
-             const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
-             CefString& exception) {
-  const std::string kind =
-      arguments.empty() ? "" : arguments[0]->GetStringValue().ToString();
+bool Outcome(const CefString& name, CefRefPtr<CefV8Value>, const CefV8ValueList& arguments,
+             CefRefPtr<CefV8Value>& retval, CefString& exception) {
+  const std::string kind = arguments.empty() ? "" : arguments[0]->GetStringValue().ToString();
   if (kind == "throw") {
     exception = "boom from " + name.ToString();
     retval = CefV8Value::CreateInt(1);  // ignored: the exception wins
@@ -31,8 +29,7 @@ class ExtensionTest : public V8Test {
  protected:
   void SetUp() override {
     static bool registered = [] {
-      return CefRegisterExtension("v8/test", kExtensionCode,
-                                  new FnHandler(Outcome));
+      return CefRegisterExtension("v8/test", kExtensionCode, new FnHandler(Outcome));
     }();
     ASSERT_TRUE(registered);
     V8Test::SetUp();
@@ -78,9 +75,8 @@ std::string WithName(std::string text, const std::string& name) {
 TEST_F(ExtensionTest, ExecuteOutcomesAsScriptSeesThem) {
   for (const OutcomeCase& c : kOutcomes) {
     SCOPED_TRACE(c.kind);
-    const std::string call = std::string(kProbe) +
-                             "(function () { return ext.outcome('" + c.kind +
-                             "'); })";
+    const std::string call =
+        std::string(kProbe) + "(function () { return ext.outcome('" + c.kind + "'); })";
     EXPECT_EQ(EvalString(call), WithName(c.seen, "outcome"));
   }
 }
@@ -95,8 +91,8 @@ TEST_F(V8Test, FunctionFromCreateFunctionHasTheSameOutcomes) {
   context_->GetGlobal()->SetValue("made", function, V8_PROPERTY_ATTRIBUTE_NONE);
   for (const OutcomeCase& c : kOutcomes) {
     SCOPED_TRACE(c.kind);
-    const std::string call = std::string(kProbe) +
-                             "(function () { return made('" + c.kind + "'); })";
+    const std::string call =
+        std::string(kProbe) + "(function () { return made('" + c.kind + "'); })";
     EXPECT_EQ(EvalString(call), WithName(c.seen, "made"));
   }
   EXPECT_EQ(CefV8Value::CreateFunction("none", nullptr), nullptr);
@@ -104,10 +100,8 @@ TEST_F(V8Test, FunctionFromCreateFunctionHasTheSameOutcomes) {
 
 TEST_F(ExtensionTest, NativeFunctionIsBoundOnlyInsideItsDeclaringFunction) {
   EXPECT_EQ(EvalString("callInScope('return')"), "result of scoped");
-  EXPECT_EQ(EvalString("typeof scoped + ',' + typeof outcome"),
-            "undefined,undefined");
-  EXPECT_EQ(EvalString("try { callOutOfScope('return') } catch (e) { e.name }"),
-            "ReferenceError");
+  EXPECT_EQ(EvalString("typeof scoped + ',' + typeof outcome"), "undefined,undefined");
+  EXPECT_EQ(EvalString("try { callOutOfScope('return') } catch (e) { e.name }"), "ReferenceError");
 }
 
 TEST_F(ExtensionTest, ExtensionRunsWithPageGlobalsAndKeepsItsText) {
@@ -139,8 +133,7 @@ TEST_F(ExtensionTest, ExtensionJoinsOnlyContextsMadeAfterIt) {
 }
 
 TEST_F(ExtensionTest, FailingExtensionIsLeftOutWithoutBreakingContexts) {
-  ASSERT_TRUE(CefRegisterExtension("v8/throws", "var half = 1; throw new Error('x');",
-                                   nullptr));
+  ASSERT_TRUE(CefRegisterExtension("v8/throws", "var half = 1; throw new Error('x');", nullptr));
   ASSERT_TRUE(CefRegisterExtension("v8/syntax", "var = ;", nullptr));
   ASSERT_TRUE(CefRegisterExtension("v8/fine", "var fine = 'yes';", nullptr));
   for (int round = 0; round < 2; ++round) {  // later contexts skip the search
@@ -148,8 +141,7 @@ TEST_F(ExtensionTest, FailingExtensionIsLeftOutWithoutBreakingContexts) {
     ASSERT_TRUE(later);
     CefRefPtr<CefV8Value> retval;
     CefRefPtr<CefV8Exception> exception;
-    ASSERT_TRUE(later->Eval("[typeof half, fine, typeof ext.outcome].join()",
-                            retval, exception));
+    ASSERT_TRUE(later->Eval("[typeof half, fine, typeof ext.outcome].join()", retval, exception));
     EXPECT_EQ(retval->GetStringValue().ToString(), "undefined,yes,function");
     cef_internal::V8ReleaseContext(later);
   }
@@ -174,8 +166,7 @@ TEST_F(V8Test, FunctionsReleaseTheirHandlerWhenCollected) {
   cef_internal::V8Isolate()->LowMemoryNotification();  // earlier garbage
   g_handlers_destroyed = 0;
   const int kFunctions = 100;
-  for (int i = 0; i < kFunctions; ++i)
-    CefV8Value::CreateFunction("f", new CountedHandler());
+  for (int i = 0; i < kFunctions; ++i) CefV8Value::CreateFunction("f", new CountedHandler());
   CefRefPtr<CefV8Handler> kept = new CountedHandler();
   context_->GetGlobal()->SetValue("kept", CefV8Value::CreateFunction("k", kept),
                                   V8_PROPERTY_ATTRIBUTE_NONE);
@@ -189,13 +180,11 @@ TEST_F(V8Test, HandlerSeesReceiverAndArguments) {
   std::vector<std::string> seen;
   CefRefPtr<CefV8Value> function = CefV8Value::CreateFunction(
       "f", new FnHandler([&](const CefString&, CefRefPtr<CefV8Value> object,
-                             const CefV8ValueList& arguments,
-                             CefRefPtr<CefV8Value>& retval, CefString&) {
+                             const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
+                             CefString&) {
         seen.push_back(object->GetValue("tag")->GetStringValue().ToString());
         for (const auto& argument : arguments) {
-          seen.push_back(argument->IsArray()
-                             ? "array"
-                             : argument->GetStringValue().ToString());
+          seen.push_back(argument->IsArray() ? "array" : argument->GetStringValue().ToString());
         }
         retval = arguments.empty() ? nullptr : arguments[0];
         return true;
@@ -206,18 +195,16 @@ TEST_F(V8Test, HandlerSeesReceiverAndArguments) {
 }
 
 TEST_F(V8Test, ExecuteFunctionCatchesOrRethrowsExceptions) {
-  CefRefPtr<CefV8Value> thrower = Eval(
-      "(function (x) {\n  if (x) return x * 2;\n  throw new Error('bad input');\n})");
-  CefRefPtr<CefV8Value> doubled =
-      thrower->ExecuteFunction(nullptr, {CefV8Value::CreateInt(21)});
+  CefRefPtr<CefV8Value> thrower =
+      Eval("(function (x) {\n  if (x) return x * 2;\n  throw new Error('bad input');\n})");
+  CefRefPtr<CefV8Value> doubled = thrower->ExecuteFunction(nullptr, {CefV8Value::CreateInt(21)});
   ASSERT_TRUE(doubled);
   EXPECT_EQ(doubled->GetIntValue(), 42);
   EXPECT_FALSE(thrower->HasException());
 
   EXPECT_EQ(thrower->ExecuteFunction(nullptr, {}), nullptr);
   ASSERT_TRUE(thrower->HasException());
-  EXPECT_EQ(thrower->GetException()->GetMessage().ToString(),
-            "Uncaught Error: bad input");
+  EXPECT_EQ(thrower->GetException()->GetMessage().ToString(), "Uncaught Error: bad input");
   EXPECT_EQ(thrower->GetException()->GetLineNumber(), 3);
   EXPECT_TRUE(thrower->ClearException());
   EXPECT_FALSE(thrower->HasException());
@@ -227,25 +214,21 @@ TEST_F(V8Test, ExecuteFunctionCatchesOrRethrowsExceptions) {
   thrower->SetRethrowExceptions(true);
   EXPECT_TRUE(thrower->WillRethrowExceptions());
   CefRefPtr<CefV8Value> relay = CefV8Value::CreateFunction(
-      "relay", new FnHandler([&](const CefString&, CefRefPtr<CefV8Value>,
-                                 const CefV8ValueList&,
+      "relay", new FnHandler([&](const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList&,
                                  CefRefPtr<CefV8Value>& retval, CefString&) {
         retval = thrower->ExecuteFunction(nullptr, {});
         return true;
       }));
   context_->GetGlobal()->SetValue("relay", relay, V8_PROPERTY_ATTRIBUTE_NONE);
-  EXPECT_EQ(EvalString("try { relay(); 'no' } catch (e) { e.message }"),
-            "bad input");
+  EXPECT_EQ(EvalString("try { relay(); 'no' } catch (e) { e.message }"), "bad input");
 }
 
 TEST_F(V8Test, ExecuteFunctionUsesReceiverOrGlobal) {
   CefRefPtr<CefV8Value> tag = Eval("(function () { return this.tag; })");
   Eval("var tag = 'global'");
   CefRefPtr<CefV8Value> receiver = Eval("({tag: 'receiver'})");
-  EXPECT_EQ(tag->ExecuteFunction(receiver, {})->GetStringValue().ToString(),
-            "receiver");
-  EXPECT_EQ(tag->ExecuteFunction(nullptr, {})->GetStringValue().ToString(),
-            "global");
+  EXPECT_EQ(tag->ExecuteFunction(receiver, {})->GetStringValue().ToString(), "receiver");
+  EXPECT_EQ(tag->ExecuteFunction(nullptr, {})->GetStringValue().ToString(), "global");
   EXPECT_EQ(CefV8Value::CreateInt(1)->ExecuteFunction(nullptr, {}), nullptr);
 }
 

@@ -72,8 +72,7 @@ TEST_F(V8Test, KindPredicatesSeeObjectsArraysFunctionsAndDatesAsObjects) {
 TEST_F(V8Test, StringsCrossIntoScriptAndBackUnchanged) {
   const std::string text = "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80";
   CefRefPtr<CefV8Value> global = context_->GetGlobal();
-  ASSERT_TRUE(global->SetValue("s", CefV8Value::CreateString(text),
-                               V8_PROPERTY_ATTRIBUTE_NONE));
+  ASSERT_TRUE(global->SetValue("s", CefV8Value::CreateString(text), V8_PROPERTY_ATTRIBUTE_NONE));
   EXPECT_EQ(Eval("s.length")->GetIntValue(), 9);  // the emoji is two units
   EXPECT_EQ(EvalString("s"), text);
   EXPECT_EQ(EvalString("'\\u00e9'"), "\xC3\xA9");
@@ -84,12 +83,9 @@ TEST_F(V8Test, ObjectPropertiesHonourAttributes) {
   ASSERT_TRUE(object);
   EXPECT_TRUE(object->IsUserCreated());
   object->SetValue("plain", CefV8Value::CreateInt(1), V8_PROPERTY_ATTRIBUTE_NONE);
-  object->SetValue("fixed", CefV8Value::CreateInt(2),
-                   V8_PROPERTY_ATTRIBUTE_READONLY);
-  object->SetValue("hidden", CefV8Value::CreateInt(3),
-                   V8_PROPERTY_ATTRIBUTE_DONTENUM);
-  object->SetValue("kept", CefV8Value::CreateInt(4),
-                   V8_PROPERTY_ATTRIBUTE_DONTDELETE);
+  object->SetValue("fixed", CefV8Value::CreateInt(2), V8_PROPERTY_ATTRIBUTE_READONLY);
+  object->SetValue("hidden", CefV8Value::CreateInt(3), V8_PROPERTY_ATTRIBUTE_DONTENUM);
+  object->SetValue("kept", CefV8Value::CreateInt(4), V8_PROPERTY_ATTRIBUTE_DONTDELETE);
   context_->GetGlobal()->SetValue("o", object, V8_PROPERTY_ATTRIBUTE_NONE);
 
   EXPECT_EQ(EvalString("o.fixed = 9; String(o.fixed)"), "2");
@@ -139,8 +135,7 @@ TEST_F(V8Test, DatesRoundTripThroughScript) {
   ASSERT_TRUE(date);
   context_->GetGlobal()->SetValue("d", date, V8_PROPERTY_ATTRIBUTE_NONE);
   EXPECT_EQ(EvalString("d.toISOString()"), "2012-01-01T00:00:00.000Z");
-  CefTime back = Eval("new Date(Date.UTC(2020, 1, 29, 12, 30, 15, 250))")
-                     ->GetDateValue();
+  CefTime back = Eval("new Date(Date.UTC(2020, 1, 29, 12, 30, 15, 250))")->GetDateValue();
   EXPECT_EQ(back.year, 2020);
   EXPECT_EQ(back.month, 2);
   EXPECT_EQ(back.day_of_month, 29);
@@ -158,8 +153,8 @@ TEST_F(V8Test, IsSameIsIdentity) {
 
 class Accessor : public CefV8Accessor {
  public:
-  bool Get(const CefString& name, const CefRefPtr<CefV8Value>,
-           CefRefPtr<CefV8Value>& retval, CefString& exception) override {
+  bool Get(const CefString& name, const CefRefPtr<CefV8Value>, CefRefPtr<CefV8Value>& retval,
+           CefString& exception) override {
     if (name == "broken") {
       exception = "cannot read";
       return true;
@@ -168,8 +163,8 @@ class Accessor : public CefV8Accessor {
     retval = stored_ ? stored_ : CefV8Value::CreateString("initial");
     return true;
   }
-  bool Set(const CefString&, const CefRefPtr<CefV8Value>,
-           const CefRefPtr<CefV8Value> value, CefString&) override {
+  bool Set(const CefString&, const CefRefPtr<CefV8Value>, const CefRefPtr<CefV8Value> value,
+           CefString&) override {
     stored_ = value;
     return true;
   }
@@ -181,8 +176,7 @@ TEST_F(V8Test, AccessorPropertiesReachTheAccessor) {
   CefRefPtr<Accessor> accessor = new Accessor();
   CefRefPtr<CefV8Value> object = CefV8Value::CreateObject(accessor);
   for (const char* key : {"name", "broken", "unhandled"}) {
-    ASSERT_TRUE(object->SetValue(key, V8_ACCESS_CONTROL_DEFAULT,
-                                 V8_PROPERTY_ATTRIBUTE_NONE));
+    ASSERT_TRUE(object->SetValue(key, V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
   }
   context_->GetGlobal()->SetValue("o", object, V8_PROPERTY_ATTRIBUTE_NONE);
 
@@ -190,13 +184,12 @@ TEST_F(V8Test, AccessorPropertiesReachTheAccessor) {
   Eval("o.name = 'changed'");
   EXPECT_EQ(accessor->stored_->GetStringValue().ToString(), "changed");
   EXPECT_EQ(object->GetValue("name")->GetStringValue().ToString(), "changed");
-  EXPECT_EQ(EvalString("try { o.broken } catch (e) { e.message }"),
-            "cannot read");
+  EXPECT_EQ(EvalString("try { o.broken } catch (e) { e.message }"), "cannot read");
   EXPECT_TRUE(Eval("o.unhandled")->IsUndefined());
 
   // Only an object made with an accessor can take accessor properties.
-  EXPECT_FALSE(CefV8Value::CreateObject(nullptr)->SetValue(
-      "name", V8_ACCESS_CONTROL_DEFAULT, V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_FALSE(CefV8Value::CreateObject(nullptr)->SetValue("name", V8_ACCESS_CONTROL_DEFAULT,
+                                                           V8_PROPERTY_ATTRIBUTE_NONE));
 }
 
 TEST_F(V8Test, ReleasedContextInvalidatesItsObjectsSoftly) {
@@ -225,8 +218,7 @@ TEST_F(V8Test, ReleasedContextInvalidatesItsObjectsSoftly) {
   EXPECT_FALSE(other->Eval("1", retval, exception));
   EXPECT_FALSE(cef_internal::V8ExecuteScript(other, "1", "", 1));
   // A dead value handed to a live context is refused, not used.
-  EXPECT_FALSE(context_->GetGlobal()->SetValue("x", object,
-                                               V8_PROPERTY_ATTRIBUTE_NONE));
+  EXPECT_FALSE(context_->GetGlobal()->SetValue("x", object, V8_PROPERTY_ATTRIBUTE_NONE));
   cef_internal::V8ReleaseContext(other);  // twice is harmless
 }
 

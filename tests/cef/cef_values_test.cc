@@ -1,5 +1,5 @@
-#include "include/cef_process_message.h"
 #include "include/cef_values.h"
+#include "include/cef_process_message.h"
 #include "libcef/common/process_message_impl.h"
 
 #include <gtest/gtest.h>

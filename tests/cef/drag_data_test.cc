@@ -71,8 +71,7 @@ TEST(CefDragData, SettersAndGettersRoundTrip) {
   EXPECT_EQ(drag->GetFragmentText().ToString(), "text\nline");
   EXPECT_EQ(drag->GetFragmentHtml().ToString(), "<b>text</b>");
   EXPECT_EQ(drag->GetFragmentBaseURL().ToString(), "https://example.test/");
-  EXPECT_EQ(FileNames(drag),
-            (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c.txt"}));
+  EXPECT_EQ(FileNames(drag), (std::vector<std::string>{"/tmp/a b.txt", "/tmp/c.txt"}));
   EXPECT_EQ(drag->GetFileName().ToString(), "");
   EXPECT_EQ(drag->GetFileContents(nullptr), 0u);
 }
@@ -105,9 +104,8 @@ TEST(CefDragData, KindFollowsLinkFileContentsAndFileList) {
       {"https://example.test/i.png", "bytes", false, false, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "link '" << c.link_url << "' contents '"
-                                    << c.file_contents << "' files "
-                                    << c.has_files);
+    SCOPED_TRACE(testing::Message() << "link '" << c.link_url << "' contents '" << c.file_contents
+                                    << "' files " << c.has_files);
     DropData data;
     data.link_url = c.link_url;
     data.file_contents = c.file_contents;
@@ -177,23 +175,20 @@ TEST(CefDragData, FileContentsGoIntoAWriterInOneWrite) {
   EXPECT_EQ(drag->GetFileContents(nullptr), 12u);
 
   CefRefPtr<CollectingHandler> handler = new CollectingHandler();
-  EXPECT_EQ(drag->GetFileContents(CefStreamWriter::CreateForHandler(handler)),
-            12u);
+  EXPECT_EQ(drag->GetFileContents(CefStreamWriter::CreateForHandler(handler)), 12u);
   EXPECT_EQ(handler->writes, 1);
   EXPECT_EQ(handler->bytes, contents);
 }
 
 TEST(CefDragData, GetFileContentsAnswersWhatTheWriterTook) {
   CefRefPtr<CollectingHandler> short_handler = new CollectingHandler(4);
-  EXPECT_EQ(PageDrag("0123456789")->GetFileContents(
-                CefStreamWriter::CreateForHandler(short_handler)),
-            4u);
+  EXPECT_EQ(
+      PageDrag("0123456789")->GetFileContents(CefStreamWriter::CreateForHandler(short_handler)),
+      4u);
 
   // No contents: nothing is written.
   CefRefPtr<CollectingHandler> handler = new CollectingHandler();
-  EXPECT_EQ(CefDragData::Create()->GetFileContents(
-                CefStreamWriter::CreateForHandler(handler)),
-            0u);
+  EXPECT_EQ(CefDragData::Create()->GetFileContents(CefStreamWriter::CreateForHandler(handler)), 0u);
   EXPECT_EQ(handler->writes, 0);
 }
 
@@ -221,8 +216,7 @@ TEST(CefDragOperations, HaveThePublishedValues) {
   EXPECT_EQ(DRAG_OPERATION_DELETE, 32u);
   EXPECT_EQ(DRAG_OPERATION_EVERY, 0xFFFFFFFFu);
   const cef_drag_operations_mask_t copy_and_move =
-      static_cast<cef_drag_operations_mask_t>(DRAG_OPERATION_COPY |
-                                              DRAG_OPERATION_MOVE);
+      static_cast<cef_drag_operations_mask_t>(DRAG_OPERATION_COPY | DRAG_OPERATION_MOVE);
   EXPECT_EQ(copy_and_move, 17u);
 }
 

@@ -61,8 +61,8 @@ int Execute(std::vector<std::string> args, CefRefPtr<CountingApp> app) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(&arg[0]);
   argv.push_back(nullptr);
-  return CefExecuteProcess(CefMainArgs(static_cast<int>(args.size()), argv.data()),
-                           app.get(), nullptr);
+  return CefExecuteProcess(CefMainArgs(static_cast<int>(args.size()), argv.data()), app.get(),
+                           nullptr);
 }
 
 TEST(CefExecuteProcess, BrowserAndNonRendererTypesAskNothing) {
@@ -97,11 +97,11 @@ TEST(CefExecuteProcess, ARendererServesItsChannelUntilTheBrowserCloses) {
   shutdown(fds[0], SHUT_WR);  // the browser process is done after this
 
   CefRefPtr<CountingApp> app = new CountingApp;
-  EXPECT_EQ(Execute({"helper", "--type=renderer", "--ipc-fd=" + std::to_string(fds[1])}, app),
-            0);
-  EXPECT_EQ(app->seen, (std::vector<std::string>{
-      "OnBeforeCommandLineProcessing renderer", "OnRegisterCustomSchemes",
-      "GetRenderProcessHandler", "OnRenderThreadCreated extra", "OnWebKitInitialized"}));
+  EXPECT_EQ(Execute({"helper", "--type=renderer", "--ipc-fd=" + std::to_string(fds[1])}, app), 0);
+  EXPECT_EQ(app->seen,
+            (std::vector<std::string>{"OnBeforeCommandLineProcessing renderer",
+                                      "OnRegisterCustomSchemes", "GetRenderProcessHandler",
+                                      "OnRenderThreadCreated extra", "OnWebKitInitialized"}));
 
   // The one command was acknowledged, and nothing else was said.
   IpcMessage reply;
@@ -117,8 +117,7 @@ TEST(CefExecuteProcess, ARendererWhoseChannelCarriesGarbageEndsWithOne) {
   IpcChannel browser_end(fds[0]);
   ASSERT_TRUE(browser_end.Send("not a message"));
   CefRefPtr<CountingApp> app = new CountingApp;
-  EXPECT_EQ(Execute({"helper", "--type=renderer", "--ipc-fd=" + std::to_string(fds[1])}, app),
-            1);
+  EXPECT_EQ(Execute({"helper", "--type=renderer", "--ipc-fd=" + std::to_string(fds[1])}, app), 1);
   EXPECT_EQ(app->seen, std::vector<std::string>{"OnBeforeCommandLineProcessing renderer"});
 }
 

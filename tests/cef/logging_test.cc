@@ -45,9 +45,7 @@ TEST(CefLoggingTest, LinesCarryFileLineAndSeverity) {
   ScopedLogCapture capture;
   const int line = __LINE__ + 1;
   LOG(ERROR) << "located";
-  cef::logging::LogMessage("orv_configuration", 77, cef::logging::LOG_ERROR)
-          .stream()
-      << "named";
+  cef::logging::LogMessage("orv_configuration", 77, cef::logging::LOG_ERROR).stream() << "named";
   LOG(FATAL) << "fatal does not abort";
   const auto lines = capture.lines();
   ASSERT_EQ(lines.size(), 3u);
@@ -61,12 +59,12 @@ TEST(CefLoggingTest, LinesCarryFileLineAndSeverity) {
 
 TEST(CefLoggingTest, SinkReceivesEveryLineAndMayLogItself) {
   std::vector<std::string> forwarded;
-  cef_internal::SetLogSink([&](int severity, const char* file, int line,
-                               const std::string& message) {
-    forwarded.push_back(std::to_string(severity) + " " + file + ":" +
-                        std::to_string(line) + " " + message);
-    if (message == "outer") LOG(INFO) << "from sink";
-  });
+  cef_internal::SetLogSink(
+      [&](int severity, const char* file, int line, const std::string& message) {
+        forwarded.push_back(std::to_string(severity) + " " + file + ":" + std::to_string(line) +
+                            " " + message);
+        if (message == "outer") LOG(INFO) << "from sink";
+      });
   LOG(WARNING) << "outer";
   cef_internal::SetLogSink(nullptr);
   LOG(WARNING) << "after";
@@ -86,8 +84,7 @@ TEST(CefLoggingTest, CommandLineSwitchesChooseLevelAndFile) {
   const std::string path = TempPath();
   std::remove(path.c_str());
   const std::string file_arg = "--log-file=" + path;
-  const char* argv[] = {"helper", "--type=renderer", file_arg.c_str(),
-                        "--log-severity=warning"};
+  const char* argv[] = {"helper", "--type=renderer", file_arg.c_str(), "--log-severity=warning"};
   ASSERT_TRUE(cef_internal::InitLoggingFromCommandLine(4, argv));
   EXPECT_EQ(cef::logging::GetMinLogLevel(), cef::logging::LOG_WARNING);
   LOG(INFO) << "not written";
@@ -110,8 +107,8 @@ TEST(CefLoggingTest, CommandLineSwitchesChooseLevelAndFile) {
       {{"helper", "--log-severity=disable"}, cef::logging::LOG_NUM_SEVERITIES},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(cef_internal::InitLoggingFromCommandLine(
-        static_cast<int>(c.args.size()), c.args.data()));
+    EXPECT_TRUE(
+        cef_internal::InitLoggingFromCommandLine(static_cast<int>(c.args.size()), c.args.data()));
     EXPECT_EQ(cef::logging::GetMinLogLevel(), c.min_level) << c.args.back();
   }
   ScopedLogCapture capture;

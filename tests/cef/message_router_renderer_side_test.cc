@@ -43,19 +43,19 @@ class RouterTest : public testing::Test {
   int Ask(CefRefPtr<CefV8Context> context, std::vector<std::string>* answers) {
     EXPECT_TRUE(context->Enter());
     CefRefPtr<CefV8Value> on_success = CefV8Value::CreateFunction(
-        "onSuccess", new FnHandler([answers](const CefString&, CefRefPtr<CefV8Value>,
-                                             const CefV8ValueList& args,
-                                             CefRefPtr<CefV8Value>&, CefString&) {
+        "onSuccess",
+        new FnHandler([answers](const CefString&, CefRefPtr<CefV8Value>, const CefV8ValueList& args,
+                                CefRefPtr<CefV8Value>&, CefString&) {
           answers->push_back(args[0]->GetStringValue().ToString());
           return true;
         }));
     CefRefPtr<CefV8Value> options = CefV8Value::CreateObject(nullptr);
-    options->SetValue("request", CefV8Value::CreateString("question"),
-                      V8_PROPERTY_ATTRIBUTE_NONE);
+    options->SetValue("request", CefV8Value::CreateString("question"), V8_PROPERTY_ATTRIBUTE_NONE);
     options->SetValue("persistent", CefV8Value::CreateBool(true), V8_PROPERTY_ATTRIBUTE_NONE);
     options->SetValue("onSuccess", on_success, V8_PROPERTY_ATTRIBUTE_NONE);
-    CefRefPtr<CefV8Value> id = context->GetGlobal()->GetValue("cefQuery")->ExecuteFunction(
-        nullptr, CefV8ValueList{options});
+    CefRefPtr<CefV8Value> id = context->GetGlobal()
+                                   ->GetValue("cefQuery")
+                                   ->ExecuteFunction(nullptr, CefV8ValueList{options});
     context->Exit();
     return id && id->IsInt() ? id->GetIntValue() : -1;
   }
@@ -109,8 +109,8 @@ TEST_F(RouterTest, AReleasedContextsQueriesAreCancelledAndNeverAnswered) {
 }
 
 TEST_F(RouterTest, OnlyItsOwnMessagesAreClaimed) {
-  for (const char* name : {"cefQueryCancelMsg", "cefquerymsg", "SetORVConfiguration",
-                           "AddLogAppender", ""}) {
+  for (const char* name :
+       {"cefQueryCancelMsg", "cefquerymsg", "SetORVConfiguration", "AddLogAppender", ""}) {
     EXPECT_FALSE(router_->OnProcessMessageReceived(browser_.get(), PID_BROWSER,
                                                    CefProcessMessage::Create(name)))
         << name;

@@ -31,8 +31,7 @@ TEST(CefGetMimeType, LooksExtensionsUpInTheSystemTable) {
 }
 
 TEST(ReadMimeTable, ReadsTypesExtensionsAndComments) {
-  const std::string path = testing::TempDir() + "mime_types_" +
-                           std::to_string(getpid()) + ".txt";
+  const std::string path = testing::TempDir() + "mime_types_" + std::to_string(getpid()) + ".txt";
   std::ofstream(path) << "# a comment line naming text/x-nope nope\n"
                          "\n"
                          "application/x-first\tone TWO   three\n"
@@ -42,11 +41,8 @@ TEST(ReadMimeTable, ReadsTypesExtensionsAndComments) {
   const cef_internal::MimeTable table = cef_internal::ReadMimeTable(path);
   std::remove(path.c_str());
   const cef_internal::MimeTable expected = {
-      {"one", "application/x-first"},
-      {"two", "application/x-first"},  // the first line wins
-      {"three", "application/x-first"},
-      {"four", "text/x-second"},
-      {"six", "image/x-indented"},
+      {"one", "application/x-first"},   {"two", "application/x-first"},  // the first line wins
+      {"three", "application/x-first"}, {"four", "text/x-second"},      {"six", "image/x-indented"},
   };
   EXPECT_EQ(table, expected);
   EXPECT_TRUE(cef_internal::ReadMimeTable(path).empty());

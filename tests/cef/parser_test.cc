@@ -19,19 +19,15 @@ TEST(CefParseURLTest, SplitsUrlsIntoParts) {
     const char* username;
     const char* password;
   } cases[] = {
-      {"https://User:Pw@Example.COM:8443/a/b?x=1&y=2#frag", "https",
-       "example.com", "8443", "https://example.com:8443/", "/a/b", "x=1&y=2",
-       "User", "Pw"},
-      {"http://example.com", "http", "example.com", "", "http://example.com/",
-       "/", "", "", ""},
-      {"http://example.com:80/", "http", "example.com", "",
-       "http://example.com/", "/", "", "", ""},
-      {"https://example.com:443/x", "https", "example.com", "",
-       "https://example.com/", "/x", "", "", ""},
-      {"HTTPS://[::1]:9000/p", "https", "[::1]", "9000", "https://[::1]:9000/",
-       "/p", "", "", ""},
-      {"custom-scheme://host.example/path", "custom-scheme", "host.example",
-       "", "custom-scheme://host.example/", "/path", "", "", ""},
+      {"https://User:Pw@Example.COM:8443/a/b?x=1&y=2#frag", "https", "example.com", "8443",
+       "https://example.com:8443/", "/a/b", "x=1&y=2", "User", "Pw"},
+      {"http://example.com", "http", "example.com", "", "http://example.com/", "/", "", "", ""},
+      {"http://example.com:80/", "http", "example.com", "", "http://example.com/", "/", "", "", ""},
+      {"https://example.com:443/x", "https", "example.com", "", "https://example.com/", "/x", "",
+       "", ""},
+      {"HTTPS://[::1]:9000/p", "https", "[::1]", "9000", "https://[::1]:9000/", "/p", "", "", ""},
+      {"custom-scheme://host.example/path", "custom-scheme", "host.example", "",
+       "custom-scheme://host.example/", "/path", "", "", ""},
       // Without "//" a scheme other than the web's own names no host.
       {"blob:", "blob", "", "", "", "", "", "", ""},
       {"About:blank?x=1#f", "about", "", "", "", "blank", "x=1", "", ""},
@@ -53,9 +49,9 @@ TEST(CefParseURLTest, SplitsUrlsIntoParts) {
 }
 
 TEST(CefParseURLTest, RefusesWhatIsNotAnAbsoluteUrl) {
-  for (const char* url : {"", "example.com/path", "/relative", "://no-scheme",
-                          "http://exa mple.com/", "http://[::1/", "1x:y",
-                          "no scheme:x", "x-y://"}) {
+  for (const char* url :
+       {"", "example.com/path", "/relative", "://no-scheme", "http://exa mple.com/", "http://[::1/",
+        "1x:y", "no scheme:x", "x-y://"}) {
     CefURLParts parts;
     parts.host = "unchanged";
     EXPECT_FALSE(CefParseURL(url, parts)) << url;

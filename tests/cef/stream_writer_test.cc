@@ -71,8 +71,8 @@ TEST(FileWriter, AFailingWriteShowsInTheCount) {
 class ScriptedHandler : public CefWriteHandler {
  public:
   size_t Write(const void* ptr, size_t size, size_t n) override {
-    log += "write " + std::string(static_cast<const char*>(ptr), size * n) +
-           " " + std::to_string(size) + "x" + std::to_string(n) + ";";
+    log += "write " + std::string(static_cast<const char*>(ptr), size * n) + " " +
+           std::to_string(size) + "x" + std::to_string(n) + ";";
     return 2;
   }
   int Seek(int64 offset, int whence) override {

@@ -14,15 +14,12 @@
 
 class FnHandler : public CefV8Handler {
  public:
-  using Fn = std::function<bool(const CefString& name,
-                                CefRefPtr<CefV8Value> object,
-                                const CefV8ValueList& arguments,
-                                CefRefPtr<CefV8Value>& retval,
+  using Fn = std::function<bool(const CefString& name, CefRefPtr<CefV8Value> object,
+                                const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
                                 CefString& exception)>;
   explicit FnHandler(Fn fn) : fn_(std::move(fn)) {}
-  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
-               const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
-               CefString& exception) override {
+  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval, CefString& exception) override {
     return fn_(name, object, arguments, retval, exception);
   }
 
@@ -50,8 +47,7 @@ class V8Test : public testing::Test {
     CefRefPtr<CefV8Value> retval;
     CefRefPtr<CefV8Exception> exception;
     bool ok = context_->Eval(code, retval, exception);
-    EXPECT_TRUE(ok) << code << ": "
-                    << (exception ? exception->GetMessage().ToString() : "");
+    EXPECT_TRUE(ok) << code << ": " << (exception ? exception->GetMessage().ToString() : "");
     return ok ? retval : CefV8Value::CreateUndefined();
   }
   std::string EvalString(const std::string& code) {

@@ -75,9 +75,7 @@ std::string Scenario(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::string RecordingBrowser() {
-  return Browser(1) + "\n" + Load(1, "main", kRecordingPage);
-}
+std::string RecordingBrowser() { return Browser(1) + "\n" + Load(1, "main", kRecordingPage); }
 
 std::vector<Json::Value> Evals(const HostRun& run) {
   std::vector<Json::Value> values;

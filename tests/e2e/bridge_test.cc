@@ -30,11 +30,9 @@ bool LoggedContaining(const HostRun& run, const std::string& text) {
 }
 
 // The log lines delivered into the page: ["LogMessage", level, line] each.
-const char kDeliveredLines[] =
-    "received.filter(function(r) { return r[0] == 'LogMessage'; })";
+const char kDeliveredLines[] = "received.filter(function(r) { return r[0] == 'LogMessage'; })";
 
-bool HasLine(const Json::Value& delivered, const std::string& level,
-             const std::string& ending) {
+bool HasLine(const Json::Value& delivered, const std::string& level, const std::string& ending) {
   for (const Json::Value& entry : delivered) {
     const std::string line = entry[2].asString();
     if (entry[1] == level && line.size() >= ending.size() &&
@@ -48,13 +46,12 @@ TEST(BridgeHostTest, EveryContextIsMarkedAndAsksForItsConfiguration) {
   const std::string marker =
       "var seenAtLoad = navigator.isSecureBrowser;" + std::string(kRecordingPage);
   const std::string check = "[seenAtLoad, navigator.isSecureBrowser, typeof ORV_native]";
-  HostRun run = RunHost(Scenario({
-      Browser(1), Load(1, "main", marker), Load(1, "left", marker),
-      Load(1, "right", marker),
-      Eval(1, "main", check), Eval(1, "left", check), Eval(1, "right", check),
-      // Reload: new documents, new contexts.
-      Load(1, "main", marker), Load(1, "left", marker), Load(1, "right", marker),
-      Eval(1, "main", check), Eval(1, "right", check)}));
+  HostRun run = RunHost(Scenario(
+      {Browser(1), Load(1, "main", marker), Load(1, "left", marker), Load(1, "right", marker),
+       Eval(1, "main", check), Eval(1, "left", check), Eval(1, "right", check),
+       // Reload: new documents, new contexts.
+       Load(1, "main", marker), Load(1, "left", marker), Load(1, "right", marker),
+       Eval(1, "main", check), Eval(1, "right", check)}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   EXPECT_EQ(run.With("msg", "GetORVConfiguration").size(), 6u);
   for (const Json::Value& value : Evals(run))
@@ -62,17 +59,19 @@ TEST(BridgeHostTest, EveryContextIsMarkedAndAsksForItsConfiguration) {
 }
 
 TEST(BridgeHostTest, InitializeRegistersEmitOnceTheBridgeExists) {
-  HostRun run = RunHost(Scenario({
-      Browser(1), Load(1, "main", "var ORV;"),
-      Eval(1, "main", "ORV_native.initialize(); 'isInitialized' in ORV_native"),
-      Eval(1, "main", "ORV = {eventBridge: {receiver: {}}}; ORV_native.initialize();"
-                      " 'isInitialized' in ORV_native"),
-      Eval(1, "main", kRecordingPage),
-      Eval(1, "main", "ORV_native.initialize(); ORV_native.initialize();"
-                      " [registered, ORV_native.isInitialized === 1,"
-                      " ORV.handler === ORV_native.emit]"),
-      // The application calls the handler as a plain function.
-      Eval(1, "main", "var h = ORV.handler; h({event: 'Plain', payload: 'p'})")}));
+  HostRun run = RunHost(
+      Scenario({Browser(1), Load(1, "main", "var ORV;"),
+                Eval(1, "main", "ORV_native.initialize(); 'isInitialized' in ORV_native"),
+                Eval(1, "main",
+                     "ORV = {eventBridge: {receiver: {}}}; ORV_native.initialize();"
+                     " 'isInitialized' in ORV_native"),
+                Eval(1, "main", kRecordingPage),
+                Eval(1, "main",
+                     "ORV_native.initialize(); ORV_native.initialize();"
+                     " [registered, ORV_native.isInitialized === 1,"
+                     " ORV.handler === ORV_native.emit]"),
+                // The application calls the handler as a plain function.
+                Eval(1, "main", "var h = ORV.handler; h({event: 'Plain', payload: 'p'})")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 5u);
@@ -84,13 +83,15 @@ TEST(BridgeHostTest, InitializeRegistersEmitOnceTheBridgeExists) {
 
 TEST(BridgeHostTest, SendEventNeedsTheApplicationsBridge) {
   const std::string send = "ORV_native.sendEvent('e', 'p'); 'sent'";
-  HostRun run = RunHost(Scenario({
-      Browser(1), Load(1, "main", "var ORV;"), Eval(1, "main", send),
-      Eval(1, "main", "ORV = null;" + send), Eval(1, "main", "ORV = {};" + send),
-      Eval(1, "main", "ORV = {eventBridge: {}};" + send),
-      Eval(1, "main", "ORV = {eventBridge: {receiver: {emit: 1}}};" + send),
-      Eval(1, "main", "var got; ORV = {eventBridge: {receiver: {emit: function(e, p) {"
-                      " got = [e, p]; }}}};" + send + "; got")}));
+  HostRun run =
+      RunHost(Scenario({Browser(1), Load(1, "main", "var ORV;"), Eval(1, "main", send),
+                        Eval(1, "main", "ORV = null;" + send), Eval(1, "main", "ORV = {};" + send),
+                        Eval(1, "main", "ORV = {eventBridge: {}};" + send),
+                        Eval(1, "main", "ORV = {eventBridge: {receiver: {emit: 1}}};" + send),
+                        Eval(1, "main",
+                             "var got; ORV = {eventBridge: {receiver: {emit: function(e, p) {"
+                             " got = [e, p]; }}}};" +
+                                 send + "; got")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> lines = run.With("eval");
   ASSERT_EQ(lines.size(), 6u);
@@ -102,34 +103,37 @@ TEST(BridgeHostTest, SendEventNeedsTheApplicationsBridge) {
 }
 
 TEST(BridgeHostTest, EmitDispatchesEachRequest) {
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(),
-      Eval(1, "main", "var d = ORV_native.emit({event: 'ComputerDetailsRequest'});"
-                      " [received[0][0], received[0][1] === JSON.stringify(d),"
-                      "  Object.keys(d).length, d.sb_os]"),
-      Eval(1, "main", "received = []; ORV_native.emit({event: 'SecurityDetails',"
-                      " payload: '{\"deviceId\": \"sec-1\"}'})"),
-      Eval(1, "main", "received"),
-      Eval(1, "main", "ORV_native.emit({event: 'Custom', payload: 'p'})"),
-      Eval(1, "main", "ORV_native.emit({event: 'NoPayload'})"),
-      Eval(1, "main", "ORV_native.emit({event: 'Kinds', payload: [1, 2.5, true, 's', [null, {}]]})"),
-      Eval(1, "main", "ORV_native.emit({event: 'Object', payload: {a: 1}})"),
-      Eval(1, "main", "ORV_native.emit({event: 5, payload: 'p'})"),
-      Eval(1, "main", "received = []; ORV_native.parseSecurityDetails({})"),
-      Eval(1, "main", "received")}));
+  HostRun run = RunHost(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main",
+                     "var d = ORV_native.emit({event: 'ComputerDetailsRequest'});"
+                     " [received[0][0], received[0][1] === JSON.stringify(d),"
+                     "  Object.keys(d).length, d.sb_os]"),
+                Eval(1, "main",
+                     "received = []; ORV_native.emit({event: 'SecurityDetails',"
+                     " payload: '{\"deviceId\": \"sec-1\"}'})"),
+                Eval(1, "main", "received"),
+                Eval(1, "main", "ORV_native.emit({event: 'Custom', payload: 'p'})"),
+                Eval(1, "main", "ORV_native.emit({event: 'NoPayload'})"),
+                Eval(1, "main",
+                     "ORV_native.emit({event: 'Kinds', payload: [1, 2.5, true, 's', [null, {}]]})"),
+                Eval(1, "main", "ORV_native.emit({event: 'Object', payload: {a: 1}})"),
+                Eval(1, "main", "ORV_native.emit({event: 5, payload: 'p'})"),
+                Eval(1, "main", "received = []; ORV_native.parseSecurityDetails({})"),
+                Eval(1, "main", "received")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 10u);
-  EXPECT_EQ(values[0], ParseJson(R"(["PlatformInfoResponse", true, 33, "SecureClientVersion.Mac"])"));
+  EXPECT_EQ(values[0],
+            ParseJson(R"(["PlatformInfoResponse", true, 33, "SecureClientVersion.Mac"])"));
   EXPECT_EQ(values[1], Json::Value());  // undefined, not parseSecurityDetails' true
   EXPECT_EQ(values[2], ParseJson(R"([["SecurityDetailsUIT", null]])"));
-  EXPECT_EQ(values[3], Json::Value());  // forwarded events return undefined
+  EXPECT_EQ(values[3], Json::Value());    // forwarded events return undefined
   EXPECT_EQ(values[9], ParseJson("[]"));  // refused before the notification
 
   const std::vector<Json::Value> events = ArgsOf(run, "event");
   const std::vector<Json::Value> expected = {
-      ParseJson(R"(["Custom", "p"])"),
-      ParseJson(R"(["NoPayload", null])"),
+      ParseJson(R"(["Custom", "p"])"), ParseJson(R"(["NoPayload", null])"),
       ParseJson(R"(["Kinds", [1, 2.5, true, "s", [null, null]]])"),
       ParseJson(R"(["Object", null])")};
   EXPECT_EQ(events, expected);
@@ -149,19 +153,24 @@ TEST(BridgeHostTest, ConfigurationIsAppliedFromEachSource) {
   // Whitelist on: the top-level schoolName is not a whitelisted key.
   options.args = {"--answer-config",
                   R"({"schoolName":"Top","config":{"districtName":"D1"},"deviceId":"dev"})"};
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(), Eval(1, "main", details),
-      // Whitelist off for the page's own texts.
-      Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig', payload: '{\"schoolName\": \"S2\"}'})"),
-      Eval(1, "main", "ORV_native.emit({event: 'SecurityDetails', payload: '{\"districtName\": \"D2\"}'})"),
-      Eval(1, "main", details),
-      // Not JSON: refused and logged, but still forwarded.
-      Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig', payload: 'not json'})"),
-      Eval(1, "main", "ORV_native.parseSecurityDetails('{broken')"),
-      Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig'})"),
-      Send(1, "SetORVConfiguration", ParseJson(R"(["also not json"])")),
-      Send(1, "SetORVConfiguration", ParseJson(R"(["{\"deviceId\": \"dev2\"}"])")),
-      Eval(1, "main", details)}), options);
+  HostRun run = RunHost(
+      Scenario(
+          {RecordingBrowser(), Eval(1, "main", details),
+           // Whitelist off for the page's own texts.
+           Eval(1, "main",
+                "ORV_native.emit({event: 'UpdateConfig', payload: '{\"schoolName\": \"S2\"}'})"),
+           Eval(1, "main",
+                "ORV_native.emit({event: 'SecurityDetails', payload: '{\"districtName\": "
+                "\"D2\"}'})"),
+           Eval(1, "main", details),
+           // Not JSON: refused and logged, but still forwarded.
+           Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig', payload: 'not json'})"),
+           Eval(1, "main", "ORV_native.parseSecurityDetails('{broken')"),
+           Eval(1, "main", "ORV_native.emit({event: 'UpdateConfig'})"),
+           Send(1, "SetORVConfiguration", ParseJson(R"(["also not json"])")),
+           Send(1, "SetORVConfiguration", ParseJson(R"(["{\"deviceId\": \"dev2\"}"])")),
+           Eval(1, "main", details)}),
+      options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 8u);
@@ -175,8 +184,8 @@ TEST(BridgeHostTest, ConfigurationIsAppliedFromEachSource) {
       // The page script always passes the payload, undefined here.
       ParseJson(R"(["UpdateConfig", null])")};
   EXPECT_EQ(ArgsOf(run, "event"), expected_events);
-  const std::vector<Json::Value> expected_updates = {
-      ParseJson(R"(["{\"districtName\": \"D2\"}"])"), ParseJson(R"(["{broken"])")};
+  const std::vector<Json::Value> expected_updates = {ParseJson(R"(["{\"districtName\": \"D2\"}"])"),
+                                                     ParseJson(R"(["{broken"])")};
   EXPECT_EQ(ArgsOf(run, "securityUpdate"), expected_updates);
   EXPECT_TRUE(LoggedContaining(run, "Failed to read config file"));
   for (const Json::Value& sent : run.With("sent", "SetORVConfiguration"))
@@ -184,17 +193,16 @@ TEST(BridgeHostTest, ConfigurationIsAppliedFromEachSource) {
 }
 
 TEST(BridgeHostTest, IncomingMessagesNeedTheirExactNameAndArgumentCount) {
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(),
-      Send(1, "SetORVConfiguration", ParseJson("[]")),
-      Send(1, "SetORVConfiguration", ParseJson(R"(["{}", "{}"])")),
-      Send(1, "setORVConfiguration", ParseJson(R"(["{}"])")),
-      Send(1, "AddLogAppender", ParseJson(R"(["info"])")),
-      Send(1, "AddLogAppender", ParseJson(R"(["info", "a", "b"])")),
-      Send(1, "addLogAppender", ParseJson(R"(["info", "a"])")),
-      Send(1, "AddLogAppender", ParseJson(R"(["", ""])")),
-      Send(1, "AddLogAppender", ParseJson(R"(["WARN \"x\"", "browser line \\ 'q'\r\n"])")),
-      Eval(1, "main", "ORV_native.emit({event: 'DoSendLogs'});" + std::string(kDeliveredLines))}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(), Send(1, "SetORVConfiguration", ParseJson("[]")),
+       Send(1, "SetORVConfiguration", ParseJson(R"(["{}", "{}"])")),
+       Send(1, "setORVConfiguration", ParseJson(R"(["{}"])")),
+       Send(1, "AddLogAppender", ParseJson(R"(["info"])")),
+       Send(1, "AddLogAppender", ParseJson(R"(["info", "a", "b"])")),
+       Send(1, "addLogAppender", ParseJson(R"(["info", "a"])")),
+       Send(1, "AddLogAppender", ParseJson(R"(["", ""])")),
+       Send(1, "AddLogAppender", ParseJson(R"(["WARN \"x\"", "browser line \\ 'q'\r\n"])")),
+       Eval(1, "main", "ORV_native.emit({event: 'DoSendLogs'});" + std::string(kDeliveredLines))}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   std::vector<bool> handled;
   for (const Json::Value& sent : run.With("sent"))
@@ -215,16 +223,15 @@ TEST(BridgeHostTest, TheLineQueueKeepsToItsByteBoundDroppingTheOldest) {
     args.append(std::string(size, letter));
     return args;
   };
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(),
-      Send(1, "AddLogAppender", line('A', 7 * mib)), Send(1, "AddLogAppender", line('B', 7 * mib)),
-      Send(1, "AddLogAppender", line('C', 7 * mib)),
-      // Larger than the whole bound: not queued, and nothing dropped for it.
-      Send(1, "AddLogAppender", line('D', 17 * mib)),
-      Send(1, "AddLogAppender", line('E', 10)),
-      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});" +
-                      std::string(kDeliveredLines) +
-                      ".map(function(r) { return r[2][0] + r[2].length; })")}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(), Send(1, "AddLogAppender", line('A', 7 * mib)),
+       Send(1, "AddLogAppender", line('B', 7 * mib)), Send(1, "AddLogAppender", line('C', 7 * mib)),
+       // Larger than the whole bound: not queued, and nothing dropped for it.
+       Send(1, "AddLogAppender", line('D', 17 * mib)), Send(1, "AddLogAppender", line('E', 10)),
+       Eval(1, "main",
+            "received = []; ORV_native.emit({event: 'DoSendLogs'});" +
+                std::string(kDeliveredLines) +
+                ".map(function(r) { return r[2][0] + r[2].length; })")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);
@@ -233,22 +240,26 @@ TEST(BridgeHostTest, TheLineQueueKeepsToItsByteBoundDroppingTheOldest) {
 
 TEST(BridgeHostTest, QueuedLogLinesReachThePageOnDoSendLogs) {
   const std::string send_logs = "ORV_native.emit({event: 'DoSendLogs'});";
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(), Eval(1, "main", "App = undefined;"),
-      Eval(1, "main", "ORV_native.bounce('first');"),
-      // Without App.attributes as an object the lines wait.
-      Eval(1, "main", send_logs + "App = {attributes: 1};" + send_logs + kDeliveredLines),
-      Eval(1, "main", "try { ORV_native.emit({event: 5,"
-                      " payload: '{\"secret\": \"abc\", \"groupKey\": \"xyz\"}'}) } catch (e) {}"),
-      // While the lines are written, the page logs more (bounce) and sends an
-      // event of its own; those lines wait for the next call.
-      Eval(1, "main", "App = {attributes: {}}; var reacted = false; var record = ORV.eventBridge.receiver.emit;"
-                      "ORV.eventBridge.receiver.emit = function(e) {"
-                      "  record.apply(null, arguments);"
-                      "  if (e == 'LogMessage' && !reacted) {"
-                      "    reacted = true; ORV_native.bounce('during'); ORV_native.emit({event: 'Seen'});"
-                      "  }};" + send_logs + kDeliveredLines),
-      Eval(1, "main", "received = [];" + send_logs + kDeliveredLines)}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(), Eval(1, "main", "App = undefined;"),
+       Eval(1, "main", "ORV_native.bounce('first');"),
+       // Without App.attributes as an object the lines wait.
+       Eval(1, "main", send_logs + "App = {attributes: 1};" + send_logs + kDeliveredLines),
+       Eval(1, "main",
+            "try { ORV_native.emit({event: 5,"
+            " payload: '{\"secret\": \"abc\", \"groupKey\": \"xyz\"}'}) } catch (e) {}"),
+       // While the lines are written, the page logs more (bounce) and sends an
+       // event of its own; those lines wait for the next call.
+       Eval(1, "main",
+            "App = {attributes: {}}; var reacted = false; var record = "
+            "ORV.eventBridge.receiver.emit;"
+            "ORV.eventBridge.receiver.emit = function(e) {"
+            "  record.apply(null, arguments);"
+            "  if (e == 'LogMessage' && !reacted) {"
+            "    reacted = true; ORV_native.bounce('during'); ORV_native.emit({event: 'Seen'});"
+            "  }};" +
+                send_logs + kDeliveredLines),
+       Eval(1, "main", "received = [];" + send_logs + kDeliveredLines)}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 6u);
@@ -257,13 +268,14 @@ TEST(BridgeHostTest, QueuedLogLinesReachThePageOnDoSendLogs) {
   const Json::Value& first = values[4];
   const std::string prefix = " com.orv.sb.TriggerHandler - ";
   EXPECT_TRUE(HasLine(first, "info", "INFO " + prefix + "In trigger aka emit(bounce)"));
-  EXPECT_TRUE(HasLine(first, "info", "INFO " + prefix +
-                                         "About to execute ORV_native.sendEvent('bounce','first');"));
-  EXPECT_TRUE(HasLine(first, "error", "ERROR" + prefix +
-                                          "Cannot understand this onEvent call with 2 arguments"));
+  EXPECT_TRUE(
+      HasLine(first, "info",
+              "INFO " + prefix + "About to execute ORV_native.sendEvent('bounce','first');"));
+  EXPECT_TRUE(HasLine(first, "error",
+                      "ERROR" + prefix + "Cannot understand this onEvent call with 2 arguments"));
   EXPECT_TRUE(HasLine(first, "error", "ERROR" + prefix + "arg[0]?"));
-  EXPECT_TRUE(HasLine(first, "error", "ERROR" + prefix +
-                                          "arg[1]{\"secret\": \"***\", \"groupKey\": \"***\"}"));
+  EXPECT_TRUE(HasLine(first, "error",
+                      "ERROR" + prefix + "arg[1]{\"secret\": \"***\", \"groupKey\": \"***\"}"));
   EXPECT_FALSE(HasLine(first, "info", "sendEvent('bounce','during');"));
   for (const Json::Value& entry : first) {
     EXPECT_EQ(entry[2].asString().find("into execute of"), std::string::npos)
@@ -278,17 +290,17 @@ TEST(BridgeHostTest, QueuedLogLinesReachThePageOnDoSendLogs) {
   // The page's lines were written before "DoSendLogs" went to the browser.
   std::vector<std::string> events;
   for (const Json::Value& args : ArgsOf(run, "event")) events.push_back(args[0].asString());
-  EXPECT_EQ(events, (std::vector<std::string>{"DoSendLogs", "DoSendLogs", "Seen",
-                                              "DoSendLogs", "DoSendLogs"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"DoSendLogs", "DoSendLogs", "Seen", "DoSendLogs",
+                                              "DoSendLogs"}));
 }
 
 TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {
   const std::string text = "it's \"quoted\" \\ back\nslash\r\ttab caf\xC3\xA9 </script>";
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(), Load(1, "child", kRecordingPage),
-      Eval(1, "child", "ORV_native.bounce(" + Json::valueToQuotedString(text.c_str()) + ")"),
-      Eval(1, "child", "ORV_native.bounce(5); ORV_native.bounce(''); ORV_native.bounce();"),
-      Eval(1, "main", "received"), Eval(1, "child", "received")}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(), Load(1, "child", kRecordingPage),
+       Eval(1, "child", "ORV_native.bounce(" + Json::valueToQuotedString(text.c_str()) + ")"),
+       Eval(1, "child", "ORV_native.bounce(5); ORV_native.bounce(''); ORV_native.bounce();"),
+       Eval(1, "main", "received"), Eval(1, "child", "received")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 4u);
@@ -299,16 +311,19 @@ TEST(BridgeHostTest, BounceArrivesUnchangedInTheMainFrame) {
 }
 
 TEST(BridgeHostTest, ABouncedConfigurationIsMaskedInTheLogLineOnly) {
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(), Load(1, "child", kRecordingPage),
-      Eval(1, "child", "ORV_native.bounce(JSON.stringify({secret: 'S7', groupKey: 'G7', a: 1}))"),
-      Eval(1, "main", "var bounced = received; received = [];"
-                      " ORV_native.emit({event: 'DoSendLogs'});"
-                      " [bounced, " + std::string(kDeliveredLines) + "]")}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(), Load(1, "child", kRecordingPage),
+       Eval(1, "child", "ORV_native.bounce(JSON.stringify({secret: 'S7', groupKey: 'G7', a: 1}))"),
+       Eval(1, "main",
+            "var bounced = received; received = [];"
+            " ORV_native.emit({event: 'DoSendLogs'});"
+            " [bounced, " +
+                std::string(kDeliveredLines) + "]")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
-  EXPECT_EQ(values[1][0], ParseJson(R"([["bounce", "{\"secret\":\"S7\",\"groupKey\":\"G7\",\"a\":1}"]])"));
+  EXPECT_EQ(values[1][0],
+            ParseJson(R"([["bounce", "{\"secret\":\"S7\",\"groupKey\":\"G7\",\"a\":1}"]])"));
   EXPECT_TRUE(HasLine(values[1][1], "info",
                       "About to execute ORV_native.sendEvent('bounce',"
                       "'{\\x22secret\\x22:\\x22***\\x22,\\x22groupKey\\x22:\\x22***\\x22,"
@@ -325,14 +340,17 @@ TEST(BridgeHostTest, ABouncedConfigurationIsMaskedInTheLogLineOnly) {
 TEST(BridgeHostTest, DeeplyQuotedJsonIsMaskedWithoutEndingTheRenderer) {
   const std::string text = QuotedJsonLayers(40, 999);
   const std::string masked = std::string(999, '[') + "\"***\"" + std::string(999, ']');
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(),
-      Eval(1, "main", "var s = " + ToJson(text) + "; ORV_native.bounce(s);"
-                      " ORV_native.emit({event: 'UpdateConfig', payload: s});"
-                      " ORV_native.parseSecurityDetails(s); [received[0][0], received[0][1] === s]"),
-      Send(1, "SetORVConfiguration", ParseJson("[" + ToJson(text) + "]")),
-      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});"
-                      + std::string(kDeliveredLines))}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(),
+       Eval(1, "main",
+            "var s = " + ToJson(text) +
+                "; ORV_native.bounce(s);"
+                " ORV_native.emit({event: 'UpdateConfig', payload: s});"
+                " ORV_native.parseSecurityDetails(s); [received[0][0], received[0][1] === s]"),
+       Send(1, "SetORVConfiguration", ParseJson("[" + ToJson(text) + "]")),
+       Eval(1, "main",
+            "received = []; ORV_native.emit({event: 'DoSendLogs'});" +
+                std::string(kDeliveredLines))}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
@@ -344,7 +362,8 @@ TEST(BridgeHostTest, DeeplyQuotedJsonIsMaskedWithoutEndingTheRenderer) {
   // The page's update and security details, then the browser's answer.
   int parsed = 0;
   for (const Json::Value& line : run.With("log"))
-    parsed += line["log"].asString().find("Parsing: 1 config: [" + masked + "]") != std::string::npos;
+    parsed +=
+        line["log"].asString().find("Parsing: 1 config: [" + masked + "]") != std::string::npos;
   EXPECT_EQ(parsed, 2);
   EXPECT_TRUE(LoggedContaining(run, "Applying configuration: " + masked));
   EXPECT_EQ(run.With("sent", "SetORVConfiguration").at(0)["handled"], true);
@@ -352,10 +371,12 @@ TEST(BridgeHostTest, DeeplyQuotedJsonIsMaskedWithoutEndingTheRenderer) {
 
 TEST(BridgeHostTest, NonAsciiLogLinesReachThePageInUtf8) {
   const std::string text = "caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80";
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(), Eval(1, "main", "ORV_native.bounce(" + ToJson(text) + ");"
-                                          " received = []; ORV_native.emit({event: 'DoSendLogs'});" +
-                                          std::string(kDeliveredLines))}));
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(), Eval(1, "main",
+                                "ORV_native.bounce(" + ToJson(text) +
+                                    ");"
+                                    " received = []; ORV_native.emit({event: 'DoSendLogs'});" +
+                                    std::string(kDeliveredLines))}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);
@@ -366,13 +387,16 @@ TEST(BridgeHostTest, NonAsciiLogLinesReachThePageInUtf8) {
 TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
   HostOptions options;
   options.args = {"--answer-config", "{}"};  // its log line names the renderer's pid
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(),
-      Eval(1, "main", "ORV_native.quit(3); ORV_native.quit(); ORV_native.quit('bye')"),
-      Eval(1, "main", "var loop = [1]; loop.push(loop); ORV_native.quit(loop);"
-                      " ORV_native.emit({event: 'Loop', payload: loop})"),
-      Eval(1, "main", "received = []; ORV_native.emit({event: 'DoSendLogs'});"
-                      " received.map(function(r) { return r[2]; })")}), options);
+  HostRun run = RunHost(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main", "ORV_native.quit(3); ORV_native.quit(); ORV_native.quit('bye')"),
+                Eval(1, "main",
+                     "var loop = [1]; loop.push(loop); ORV_native.quit(loop);"
+                     " ORV_native.emit({event: 'Loop', payload: loop})"),
+                Eval(1, "main",
+                     "received = []; ORV_native.emit({event: 'DoSendLogs'});"
+                     " received.map(function(r) { return r[2]; })")}),
+      options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   std::string pid;
   for (const Json::Value& line : run.With("log")) {
@@ -389,17 +413,16 @@ TEST(BridgeHostTest, QuitForwardsItsArgumentAndSelfContainingArraysEnd) {
   ASSERT_EQ(values.size(), 3u);
   ASSERT_EQ(values[2].size(), 4u);  // one INFO line per quit, pid in decimal
   for (const Json::Value& line : values[2]) {
-    EXPECT_THAT(line.asString(),
-                ::testing::ContainsRegex(" INFO  com\\.orv\\.sb\\.TriggerHandler - handling command "
-                                         "to quit message loop per orders in process " +
-                                         pid + ", thread=[0-9a-f]+$"));
+    EXPECT_THAT(line.asString(), ::testing::ContainsRegex(
+                                     " INFO  com\\.orv\\.sb\\.TriggerHandler - handling command "
+                                     "to quit message loop per orders in process " +
+                                     pid + ", thread=[0-9a-f]+$"));
   }
   const std::vector<Json::Value> expected_quits = {
-      ParseJson("[3]"), ParseJson("[null]"), ParseJson(R"(["bye"])"),
-      ParseJson("[[1, null]]")};
+      ParseJson("[3]"), ParseJson("[null]"), ParseJson(R"(["bye"])"), ParseJson("[[1, null]]")};
   EXPECT_EQ(ArgsOf(run, "quit"), expected_quits);
-  const std::vector<Json::Value> expected_events = {
-      ParseJson(R"(["Loop", [1, null]])"), ParseJson(R"(["DoSendLogs", null])")};
+  const std::vector<Json::Value> expected_events = {ParseJson(R"(["Loop", [1, null]])"),
+                                                    ParseJson(R"(["DoSendLogs", null])")};
   EXPECT_EQ(ArgsOf(run, "event"), expected_events);
 }
 
@@ -408,27 +431,32 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
   // The shared tree is converted up to the bound of 10^6 elements: seconds
   // under the sanitizers, more than the host's default under load.
   options.args = {"--timeout", "300"};
-  HostRun run = RunHost(Scenario({
-      RecordingBrowser(),
-      Eval(1, "main", "var big = []; big[2147483646] = 1; var huge = []; huge[4294967294] = 1;"
-                      " var shared = [1]; for (var i = 0; i < 24; i++) shared = [shared, shared];"
-                      " 'made'"),
-      Eval(1, "main", "ORV_native.emit({event: 'Big', payload: big}); ORV_native.quit(big);"
-                      " ORV_native.emit({event: 'Huge', payload: huge});"
-                      " ORV_native.emit({event: 'Shared', payload: shared});"
-                      " 'answered'"),
-      Eval(1, "main", "received = []; ORV_native.emit({event: 'Inner', payload: [1, big]});"
-                      " ORV_native.emit({event: 'DoSendLogs'});"
-                      " received.filter(function(r) { return r[1] == 'error'; })"
-                      "  .map(function(r) { return r[2].replace(/^.* - /, ''); })"),
-      // A list as long as an int counts gets no test appended, without
-      // overflow, and goes back to the page as it came.
-      Eval(1, "main", "var parse = JSON.parse, stringify = JSON.stringify;"
-                      " JSON.parse = function() { return big; };"
-                      " JSON.stringify = function(list) { return String(list.length); };"
-                      " received = []; ORV_native.addReadinessTests('[]');"
-                      " JSON.parse = parse; JSON.stringify = stringify;"
-                      " [received, big.length, big[2147483646]]")}), options);
+  HostRun run = RunHost(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main",
+                     "var big = []; big[2147483646] = 1; var huge = []; huge[4294967294] = 1;"
+                     " var shared = [1]; for (var i = 0; i < 24; i++) shared = [shared, shared];"
+                     " 'made'"),
+                Eval(1, "main",
+                     "ORV_native.emit({event: 'Big', payload: big}); ORV_native.quit(big);"
+                     " ORV_native.emit({event: 'Huge', payload: huge});"
+                     " ORV_native.emit({event: 'Shared', payload: shared});"
+                     " 'answered'"),
+                Eval(1, "main",
+                     "received = []; ORV_native.emit({event: 'Inner', payload: [1, big]});"
+                     " ORV_native.emit({event: 'DoSendLogs'});"
+                     " received.filter(function(r) { return r[1] == 'error'; })"
+                     "  .map(function(r) { return r[2].replace(/^.* - /, ''); })"),
+                // A list as long as an int counts gets no test appended, without
+                // overflow, and goes back to the page as it came.
+                Eval(1, "main",
+                     "var parse = JSON.parse, stringify = JSON.stringify;"
+                     " JSON.parse = function() { return big; };"
+                     " JSON.stringify = function(list) { return String(list.length); };"
+                     " received = []; ORV_native.addReadinessTests('[]');"
+                     " JSON.parse = parse; JSON.stringify = stringify;"
+                     " [received, big.length, big[2147483646]]")}),
+      options);
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 4u);
@@ -473,14 +501,15 @@ TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
   const std::string page =
       "var emitted = []; var ORV = {eventBridge: {receiver: {"
       " emit: function(e) { emitted.push(e); }}}};";
-  HostRun run = RunHost(Scenario({
-      Detached(page),
-      Detached("[ORV_native.emit({event: 'UpdateConfig', payload: '{\"deviceId\": \"detached\"}'}),"
-               " ORV_native.quit(1),"
-               " ORV_native.parseSecurityDetails('{\"schoolName\": \"detached\"}'),"
-               " ORV_native.emit({event: 'Other', payload: 'p'}), emitted]"),
-      RecordingBrowser(),
-      Eval(1, "main", "var d = ORV_native.getPlatformInfo(); [d.deviceId, d.schoolName]")}));
+  HostRun run = RunHost(Scenario(
+      {Detached(page),
+       Detached(
+           "[ORV_native.emit({event: 'UpdateConfig', payload: '{\"deviceId\": \"detached\"}'}),"
+           " ORV_native.quit(1),"
+           " ORV_native.parseSecurityDetails('{\"schoolName\": \"detached\"}'),"
+           " ORV_native.emit({event: 'Other', payload: 'p'}), emitted]"),
+       RecordingBrowser(),
+       Eval(1, "main", "var d = ORV_native.getPlatformInfo(); [d.deviceId, d.schoolName]")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 3u);

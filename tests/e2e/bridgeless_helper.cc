@@ -7,8 +7,7 @@
 #include "include/cef_v8.h"
 
 int main(int argc, char* argv[]) {
-  CefRegisterExtension("v8/ORV_nativeClient", "var bridgeNameTaken = true;",
-                       nullptr);
+  CefRegisterExtension("v8/ORV_nativeClient", "var bridgeNameTaken = true;", nullptr);
   CefMainArgs main_args(argc, argv);
   CefRefPtr<CefApp> app(new client::ClientAppRenderer);
   return CefExecuteProcess(main_args, app, nullptr);

@@ -26,11 +26,9 @@ TEST(BytesStandInTest, GrowsSeeksAndCollects) {
 {"do":"bytes","seek":[0,3]}
 )");
   ASSERT_EQ(run.status, 0) << run.errors;
-  const std::vector<Json::Value> expected = {
-      true, 8, 3, 11,
-      0, 13,          // 3 back from the end of a buffer of 16
-      -1, 0, "12345678",
-      -1};
+  const std::vector<Json::Value> expected = {true, 8,  3,          11,
+                                             0,    13,  // 3 back from the end of a buffer of 16
+                                             -1,   0,  "12345678", -1};
   EXPECT_EQ(Results(run), expected);
 }
 

@@ -49,7 +49,8 @@ std::string FileText(const std::string& path) {
 TEST(DragSourceTest, LinkWithTextOffersItsTypesInOrderAndEachOnRequest) {
   ViewRun view = RunView({
       kView,
-      Drag(R"({"link_url":"https://example.test/a?b=1","link_title":"Title","fragment_text":"Some text"})"),
+      Drag(
+          R"({"link_url":"https://example.test/a?b=1","link_title":"Title","fragment_text":"Some text"})"),
       R"({"do":"pasteboard"})",
       Read("Apple URL pasteboard type"),
       Read("public.url-name"),
@@ -67,8 +68,9 @@ TEST(DragSourceTest, LinkWithTextOffersItsTypesInOrderAndEachOnRequest) {
                                R"({"result":true})"}));
   EXPECT_EQ(Types(view, 3), ParseJson(R"(["org.CEF.drag-dummy-type","Apple URL pasteboard type",
       "public.url-name","NSStringPboardType"])"));
-  EXPECT_EQ(ReadOf(view, 4),
-            ParseJson(R"({"type":"Apple URL pasteboard type","url":"https://example.test/a?b=1"})"));
+  EXPECT_EQ(
+      ReadOf(view, 4),
+      ParseJson(R"({"type":"Apple URL pasteboard type","url":"https://example.test/a?b=1"})"));
   EXPECT_EQ(ReadOf(view, 5), ParseJson(R"({"type":"public.url-name","string":"Title"})"));
   EXPECT_EQ(ReadOf(view, 6), ParseJson(R"({"type":"org.CEF.drag-dummy-type","data_base64":""})"));
   EXPECT_EQ(ReadOf(view, 7), ParseJson(R"({"type":"public.utf8-plain-text","none":true})"));
@@ -140,7 +142,8 @@ TEST(DragSourceTest, TheExtensionAfterTheLastDotDecidesThePromise) {
 
 TEST(DragSourceTest, PromisedFilesStayInTheDestinationFolderOrAreRefused) {
   ScratchFolder folder;
-  const std::string destination = R"({"do":"promise","destination":"file://)" + folder.path() + R"("})";
+  const std::string destination =
+      R"({"do":"promise","destination":"file://)" + folder.path() + R"("})";
   ViewRun view = RunView({
       kView,
       Drag(R"({"file_name":"../../escape.pdf","file_contents":"one"})"),
@@ -148,7 +151,7 @@ TEST(DragSourceTest, PromisedFilesStayInTheDestinationFolderOrAreRefused) {
       Drag(R"({"file_name":"/etc/orv-drag-test.pdf","file_contents":"two"})"),
       destination,
       R"({"do":"promise","destination":"https://example.test/folder"})",
-      R"({"do":"promise","destination":"/tmp"})",  // a path is no file URL
+      R"({"do":"promise","destination":"/tmp"})",                  // a path is no file URL
       R"({"do":"promise","destination":"file:///tmp/a folder"})",  // no URL at all
       R"({"do":"promise","destination":"file://)" + folder.path() + R"(/missing"})",
       Drag(R"({"file_name":"dir/..","file_contents":"x"})"),
@@ -186,12 +189,14 @@ TEST(DragSourceTest, APromisedFileNeverReplacesOrGoesThroughWhatItsNameNames) {
   } cases[] = {
       {"link", [&](const std::string& taken) { return symlink(target.c_str(), taken.c_str()); },
        "report (1).pdf"},
-      {"dangling", [&](const std::string& taken) { return symlink(missing.c_str(), taken.c_str()); },
+      {"dangling",
+       [&](const std::string& taken) { return symlink(missing.c_str(), taken.c_str()); },
        "report (1).pdf"},
       {"hard", [&](const std::string& taken) { return link(target.c_str(), taken.c_str()); },
        "report (1).pdf"},
       {"file", plant_file, "report (1).pdf"},
-      {"fifo", [](const std::string& taken) { return mkfifo(taken.c_str(), 0600); }, "report (1).pdf"},
+      {"fifo", [](const std::string& taken) { return mkfifo(taken.c_str(), 0600); },
+       "report (1).pdf"},
       {"numbered",
        [&](const std::string& taken) {
          return plant_file(taken) | plant_file(taken.substr(0, taken.size() - 4) + " (1).pdf");
@@ -238,7 +243,8 @@ TEST(DragSourceTest, EndReportsTheOperationAndTheTopLeftViewPoint) {
   // Screen (150.7, 100.9) is window (50.7, 50.9): 249.1 below the view's top.
   EXPECT_EQ(view.Of(3), Lines({R"({"host":"DragSourceEndedAt","x":50,"y":249,"operation":1})",
                                R"({"host":"DragSourceSystemDragEnded"})", R"({"result":null})"}));
-  EXPECT_EQ(view.Of(5)[0], ParseJson(R"({"host":"DragSourceEndedAt","x":0,"y":300,"operation":16})"));
+  EXPECT_EQ(view.Of(5)[0],
+            ParseJson(R"({"host":"DragSourceEndedAt","x":0,"y":300,"operation":16})"));
   EXPECT_EQ(view.Of(7)[0], ParseJson(R"({"host":"DragSourceEndedAt","x":0,"y":0,"operation":0})"));
 }
 

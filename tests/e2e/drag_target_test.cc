@@ -15,8 +15,8 @@ const char kView[] = R"({"do":"view","frame":[0,0,400,300]})";
 
 std::string Drop(const std::string& phase, const std::string& pasteboard, int mask = 1,
                  const char* location = "[10.6,20.2]") {
-  return R"({"do":"drop","phase":")" + phase + R"(","location":)" + location +
-         R"(,"mask":)" + std::to_string(mask) + R"(,"pasteboard":)" + pasteboard + "}";
+  return R"({"do":"drop","phase":")" + phase + R"(","location":)" + location + R"(,"mask":)" +
+         std::to_string(mask) + R"(,"pasteboard":)" + pasteboard + "}";
 }
 
 const char kText[] = R"({"string":"dropped"})";
@@ -41,7 +41,8 @@ TEST(DragTargetTest, EnteringAnswersCopyUntilThePageSetsAnotherOperation) {
       Drop("updated", kText, 16),
   });
   // Point (10.6, 20.2) from the bottom is (10, 279) from the top.
-  const char* over = R"({"host":"DragTargetDragOver","event":{"x":10,"y":279,"modifiers":0},"allowed":16})";
+  const char* over =
+      R"({"host":"DragTargetDragOver","event":{"x":10,"y":279,"modifiers":0},"allowed":16})";
   ASSERT_EQ(view.Of(2).size(), 3u);
   EXPECT_EQ(view.Of(2)[0]["host"], "DragTargetDragEnter");
   EXPECT_EQ(view.Of(2)[0]["event"], ParseJson(R"({"x":10,"y":279,"modifiers":0})"));
@@ -55,8 +56,9 @@ TEST(DragTargetTest, EnteringAnswersCopyUntilThePageSetsAnotherOperation) {
   EXPECT_EQ(ResultOf(view, 7), 16);
   EXPECT_EQ(ResultOf(view, 8), 1);
   EXPECT_EQ(view.Of(9), Lines({R"({"result":true})"}));
-  EXPECT_EQ(view.Of(10), Lines({R"({"host":"DragTargetDrop","event":{"x":10,"y":279,"modifiers":0}})",
-                                R"({"result":true})"}));
+  EXPECT_EQ(view.Of(10),
+            Lines({R"({"host":"DragTargetDrop","event":{"x":10,"y":279,"modifiers":0}})",
+                   R"({"result":true})"}));
   EXPECT_EQ(ResultOf(view, 11), 1);  // no leave after a drop; the operation stays
 }
 
@@ -72,11 +74,11 @@ TEST(DragTargetTest, FinderDropAddsTheExistingPathsInOrderWithEmptyDisplayNames)
   ViewRun view = RunView({
       kView,
       Drop("entered", files),
-      Drop("entered", R"({"filenames":")" + folder + R"(/a.txt"})"),      // not a list
+      Drop("entered", R"({"filenames":")" + folder + R"(/a.txt"})"),        // not a list
       Drop("entered", R"({"filenames":{"0":")" + folder + R"(/a.txt"}})"),  // a dictionary
       Drop("entered", R"({"filenames":[]})"),
-      Drop("entered", R"({"filenames":[3,null,true,[")" + folder + R"(/a.txt"],")" + folder +
-                          R"(/a.txt"]})"),
+      Drop("entered",
+           R"({"filenames":[3,null,true,[")" + folder + R"(/a.txt"],")" + folder + R"(/a.txt"]})"),
       Drop("entered", R"({"string":"only text"})"),
   });
 

@@ -48,8 +48,8 @@ TEST(Helper, ReportsOnlyChangesOfEditableFocus) {
     SCOPED_TRACE(c.name);
     std::string scenario = "{\"do\":\"browser\",\"id\":1}\n{\"do\":\"browser\",\"id\":2}\n";
     for (const FocusStep& step : c.steps) {
-      scenario += "{\"do\":\"focus\",\"browser\":" + std::to_string(step.browser) +
-                  ",\"node\":\"" + step.node + "\"}\n";
+      scenario += "{\"do\":\"focus\",\"browser\":" + std::to_string(step.browser) + ",\"node\":\"" +
+                  step.node + "\"}\n";
     }
     HostRun run = RunHost(scenario);
     EXPECT_EQ(run.status, 0) << run.errors;
@@ -73,10 +73,11 @@ TEST(Helper, MessagesNobodyClaimsAreAnsweredFalse) {
 {"do":"send","browser":1,"name":"cefquerymsg"}
 )");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.With("sent"), (std::vector<Json::Value>{
-      ParseJson(R"({"sent":"NoSuchMessage","handled":false})"),
-      ParseJson(R"({"sent":"ClientRenderer.FocusedNodeChanged","handled":false})"),
-      ParseJson(R"({"sent":"cefquerymsg","handled":false})")}));
+  EXPECT_EQ(run.With("sent"),
+            (std::vector<Json::Value>{
+                ParseJson(R"({"sent":"NoSuchMessage","handled":false})"),
+                ParseJson(R"({"sent":"ClientRenderer.FocusedNodeChanged","handled":false})"),
+                ParseJson(R"({"sent":"cefquerymsg","handled":false})")}));
 }
 
 TEST(Helper, WithoutThePageBridgePagesAreStillMarkedAndConfigured) {
@@ -87,18 +88,22 @@ TEST(Helper, WithoutThePageBridgePagesAreStillMarkedAndConfigured) {
       R"("script":"var seen = [navigator.isSecureBrowser, typeof ORV_native];"})";
   HostRun run = RunHost(R"(
 {"do":"browser","id":1}
-{"do":"load","browser":1,"url":"http://a/",)" + page + R"(
-{"do":"load","browser":1,"frame":"kid","url":"http://b/",)" + page + R"(
+{"do":"load","browser":1,"url":"http://a/",)" +
+                            page + R"(
+{"do":"load","browser":1,"frame":"kid","url":"http://b/",)" +
+                            page + R"(
 {"do":"eval","browser":1,"code":"seen"}
 {"do":"eval","browser":1,"frame":"kid","code":"seen"}
 {"do":"send","browser":1,"name":"SetORVConfiguration","args":["{\"config\":{\"deviceId\":\"second\"}}"]}
-)", options);
+)",
+                        options);
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.With("eval"), std::vector<Json::Value>(
-      2, ParseJson(R"({"eval":[true,"undefined"]})")));
+  EXPECT_EQ(run.With("eval"),
+            std::vector<Json::Value>(2, ParseJson(R"({"eval":[true,"undefined"]})")));
   EXPECT_EQ(run.With("msg", "GetORVConfiguration").size(), 2u);
-  EXPECT_EQ(run.With("sent", "SetORVConfiguration"), std::vector<Json::Value>(
-      3, ParseJson(R"({"sent":"SetORVConfiguration","handled":true})")));
+  EXPECT_EQ(
+      run.With("sent", "SetORVConfiguration"),
+      std::vector<Json::Value>(3, ParseJson(R"({"sent":"SetORVConfiguration","handled":true})")));
   EXPECT_EQ(run.With("log", "Setting config deviceId to first").size(), 2u);
   EXPECT_EQ(run.With("log", "Setting config deviceId to second").size(), 1u);
 }
@@ -133,8 +138,8 @@ TEST(Helper, OtherProcessTypesEndAtOnceWithoutRendererWork) {
   for (const char* type : {"--type=gpu-process", "--type=utility", "--type=zygote"}) {
     SCOPED_TRACE(type);
     // Logging is on, so any work of a renderer or a delegate would show.
-    DirectRun run = RunHelperWithChannel({type, "--ipc-fd=FD", "--enable-logging=stderr",
-                                          "--log-severity=verbose"});
+    DirectRun run = RunHelperWithChannel(
+        {type, "--ipc-fd=FD", "--enable-logging=stderr", "--log-severity=verbose"});
     EXPECT_EQ(run.status, 0);
     EXPECT_FALSE(run.wrote_to_channel);
     EXPECT_EQ(run.out, "");

@@ -53,8 +53,7 @@ InstallLayout::InstallLayout() : root_(scratch_.path()) {
   chmod(root_.c_str(), 0755);
   bundle_ = root_ + "/ORVTessary.app";
   saved_ = root_ + "/auditsummary";
-  const std::string helper_bundle =
-      bundle_ + "/Contents/Frameworks/ORVTessary Helper.app/Contents";
+  const std::string helper_bundle = bundle_ + "/Contents/Frameworks/ORVTessary Helper.app/Contents";
   MakeFolders(root_, helper_bundle + "/MacOS", 0755);
   helper_ = helper_bundle + "/MacOS/ORVTessary Helper";
   CopyExecutable(HelperPath(), helper_);
@@ -90,8 +89,9 @@ bool InstallLayout::CanRunUnprivileged(std::string* why_not) const {
     return false;
   }
   if (access("/usr/bin/setpriv", X_OK) != 0) {
-    *why_not = "running as root, where permission bits do not stop writes, "
-               "and setpriv is missing";
+    *why_not =
+        "running as root, where permission bits do not stop writes, "
+        "and setpriv is missing";
     return false;
   }
   return true;
@@ -107,9 +107,8 @@ HostRun InstallLayout::RunUnprivileged(const std::string& scenario) const {
     const passwd* nobody = getpwnam("nobody");
     args.insert(args.begin(),
                 {"--reuid=" + std::to_string(nobody->pw_uid),
-                 "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups",
-                 "--", "/usr/bin/env",
-                 "LD_LIBRARY_PATH=" + ReachableV8LibraryFolder(), host_});
+                 "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--",
+                 "/usr/bin/env", "LD_LIBRARY_PATH=" + ReachableV8LibraryFolder(), host_});
     program = "/usr/bin/setpriv";
   }
   std::string out, err;

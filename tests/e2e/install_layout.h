@@ -22,7 +22,7 @@ class InstallLayout {
   // Removes the whole installation, whatever its permission bits.
   ~InstallLayout();
 
-  const std::string& root() const { return root_; }    // X
+  const std::string& root() const { return root_; }      // X
   const std::string& bundle() const { return bundle_; }  // X/ORVTessary.app
   const std::string& saved() const { return saved_; }    // X/auditsummary
 

@@ -24,8 +24,8 @@ const char kIsolated[] = "ORV_READINESS_TESTS_ISOLATED";
 const char kUnshare[] = "/usr/bin/unshare";
 
 std::vector<std::string> UnshareArguments() {
-  return {kUnshare, "--user", "--map-root-user", "--pid", "--fork", "--mount-proc",
-          "--kill-child", "--"};
+  return {kUnshare, "--user",       "--map-root-user", "--pid",
+          "--fork", "--mount-proc", "--kill-child",    "--"};
 }
 
 bool CanIsolate() {

@@ -18,9 +18,9 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/support/files.h"
 #include "tests/support/eventually.h"
 #include "tests/support/fake_application.h"
+#include "tests/support/files.h"
 
 extern char** environ;
 
@@ -31,8 +31,7 @@ using orv_test::FakeApplication;
 using orv_test::ScratchFolder;
 
 const char kInstaller[] = "com.apple.installer";
-const char kStarted[] =
-    R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})";
+const char kStarted[] = R"({"started":["--orv-readiness","--enable-logging=stderr","--v=1"]})";
 
 using orv_test::ReadFile;
 
@@ -253,8 +252,9 @@ TEST(ReadinessLauncherTest, StartedFromAnotherFolderItLogsTheFailedStartAndStill
   EXPECT_EQ(launcher.Finish(), 0);
   EXPECT_EQ(launcher.Out(), "");
   const std::string err = launcher.Err();
-  EXPECT_NE(err.find("launch path not accessible: " + dir.path() + "/Elsewhere/../MacOS/ORVTessary"),
-            std::string::npos)
+  EXPECT_NE(
+      err.find("launch path not accessible: " + dir.path() + "/Elsewhere/../MacOS/ORVTessary"),
+      std::string::npos)
       << err;
   EXPECT_EQ(Count(err, "\n"), 1u) << err;
 }

@@ -24,14 +24,13 @@ const char kAskingPage[] =
     "}";
 
 std::string Load(int browser, const std::string& frame) {
-  return "{\"do\":\"load\",\"browser\":" + std::to_string(browser) +
-         ",\"frame\":\"" + frame + "\",\"url\":\"http://page/\",\"script\":" +
-         orv_test::ToJson(kAskingPage) + "}\n";
+  return "{\"do\":\"load\",\"browser\":" + std::to_string(browser) + ",\"frame\":\"" + frame +
+         "\",\"url\":\"http://page/\",\"script\":" + orv_test::ToJson(kAskingPage) + "}\n";
 }
 
 std::string Eval(int browser, const std::string& frame, const std::string& code) {
-  return "{\"do\":\"eval\",\"browser\":" + std::to_string(browser) + ",\"frame\":\"" +
-         frame + "\",\"code\":" + orv_test::ToJson(code) + "}\n";
+  return "{\"do\":\"eval\",\"browser\":" + std::to_string(browser) + ",\"frame\":\"" + frame +
+         "\",\"code\":" + orv_test::ToJson(code) + "}\n";
 }
 
 TEST(MessageRouter, QueriesFromMainFrameAndSubFrameAreAnsweredAndFailed) {
@@ -43,39 +42,38 @@ TEST(MessageRouter, QueriesFromMainFrameAndSubFrameAreAnsweredAndFailed) {
                           // Answers arrive once the command that asked is done.
                           Eval(4, frame, "got"));
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.With("query"), (std::vector<Json::Value>{
-        ParseJson(R"({"query":"first","browser":4})"),
-        ParseJson(R"({"query":"fail-me","browser":4})")}));
+    EXPECT_EQ(run.With("query"),
+              (std::vector<Json::Value>{ParseJson(R"({"query":"first","browser":4})"),
+                                        ParseJson(R"({"query":"fail-me","browser":4})")}));
     EXPECT_EQ(run.With("eval"), (std::vector<Json::Value>{
-        ParseJson(R"({"eval":"number"})"),
-        ParseJson(R"({"eval":1})"),
-        ParseJson(R"({"eval":["ok ok:first","fail 1 fail-me"]})")}));
+                                    ParseJson(R"({"eval":"number"})"), ParseJson(R"({"eval":1})"),
+                                    ParseJson(R"({"eval":["ok ok:first","fail 1 fail-me"]})")}));
     // The router's own traffic is not shown as messages; its answers are
     // claimed by the router.
     for (const Json::Value& line : run.With("msg"))
       EXPECT_EQ(line["msg"].asString().find("cefQuery"), std::string::npos) << line;
-    EXPECT_EQ(run.With("sent"), (std::vector<Json::Value>(
-        2, ParseJson(R"({"sent":"cefQueryMsg","handled":true})"))));
+    EXPECT_EQ(run.With("sent"),
+              (std::vector<Json::Value>(2, ParseJson(R"({"sent":"cefQueryMsg","handled":true})"))));
   }
 }
 
 TEST(MessageRouter, CancelStopsTheAnswerOfAPendingQuery) {
-  HostRun run = RunHost("{\"do\":\"browser\",\"id\":1}\n" + Load(1, "main") +
-                        // Cancelled before the answer arrives: only once.
-                        Eval(1, "main", "var id = ask('late'); [cefQueryCancel(id), cefQueryCancel(id)]") +
-                        Eval(1, "main", "got") +
-                        // An ordinary query ends with its answer; a persistent
-                        // one stays pending until cancelled.
-                        Eval(1, "main", "once = ask('once'); kept = ask('kept', true); 0") +
-                        Eval(1, "main", "[cefQueryCancel(once), cefQueryCancel(kept), got]") +
-                        Eval(1, "main", "cefQueryCancel(12345)"));
+  HostRun run =
+      RunHost("{\"do\":\"browser\",\"id\":1}\n" + Load(1, "main") +
+              // Cancelled before the answer arrives: only once.
+              Eval(1, "main", "var id = ask('late'); [cefQueryCancel(id), cefQueryCancel(id)]") +
+              Eval(1, "main", "got") +
+              // An ordinary query ends with its answer; a persistent
+              // one stays pending until cancelled.
+              Eval(1, "main", "once = ask('once'); kept = ask('kept', true); 0") +
+              Eval(1, "main", "[cefQueryCancel(once), cefQueryCancel(kept), got]") +
+              Eval(1, "main", "cefQueryCancel(12345)"));
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("eval"), (std::vector<Json::Value>{
-      ParseJson(R"({"eval":[true,false]})"),
-      ParseJson(R"({"eval":[]})"),
-      ParseJson(R"({"eval":0})"),
-      ParseJson(R"({"eval":[false,true,["ok ok:once","ok ok:kept"]]})"),
-      ParseJson(R"({"eval":false})")}));
+                                  ParseJson(R"({"eval":[true,false]})"),
+                                  ParseJson(R"({"eval":[]})"), ParseJson(R"({"eval":0})"),
+                                  ParseJson(R"({"eval":[false,true,["ok ok:once","ok ok:kept"]]})"),
+                                  ParseJson(R"({"eval":false})")}));
 }
 
 TEST(MessageRouter, BadArgumentsThrowInThePage) {
@@ -89,28 +87,29 @@ TEST(MessageRouter, BadArgumentsThrowInThePage) {
   };
   std::string scenario = "{\"do\":\"browser\",\"id\":1}\n" + Load(1, "main");
   for (const char* code : cases)
-    scenario += Eval(1, "main", std::string("try { ") + code + "; 'no throw' } catch (e) { e instanceof Error }");
+    scenario +=
+        Eval(1, "main",
+             std::string("try { ") + code + "; 'no throw' } catch (e) { e instanceof Error }");
   HostRun run = RunHost(scenario);
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.With("eval"), std::vector<Json::Value>(std::size(cases), ParseJson(R"({"eval":true})")));
+  EXPECT_EQ(run.With("eval"),
+            std::vector<Json::Value>(std::size(cases), ParseJson(R"({"eval":true})")));
   EXPECT_TRUE(run.With("query").empty());
 }
 
 TEST(MessageRouter, EachNewContextGetsTheFunctionsAndTheOldOnesGo) {
-  HostRun run = RunHost("{\"do\":\"browser\",\"id\":1}\n" + Load(1, "main") +
-                        Eval(1, "main", "ask('before'); got.length") +
-                        // A reload releases the context: the page starts over.
-                        Load(1, "main") +
-                        Eval(1, "main", "ask('after'); 0") +
-                        Eval(1, "main", "got") +
-                        "{\"do\":\"detached\",\"code\":\"typeof cefQuery\"}\n");
+  HostRun run =
+      RunHost("{\"do\":\"browser\",\"id\":1}\n" + Load(1, "main") +
+              Eval(1, "main", "ask('before'); got.length") +
+              // A reload releases the context: the page starts over.
+              Load(1, "main") + Eval(1, "main", "ask('after'); 0") + Eval(1, "main", "got") +
+              "{\"do\":\"detached\",\"code\":\"typeof cefQuery\"}\n");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.With("eval"), (std::vector<Json::Value>{
-      ParseJson(R"({"eval":0})"),
-      ParseJson(R"({"eval":0})"),
-      ParseJson(R"({"eval":["ok ok:after"]})"),
-      // A context without a browser has no query channel.
-      ParseJson(R"({"eval":"undefined"})")}));
+  EXPECT_EQ(run.With("eval"),
+            (std::vector<Json::Value>{ParseJson(R"({"eval":0})"), ParseJson(R"({"eval":0})"),
+                                      ParseJson(R"({"eval":["ok ok:after"]})"),
+                                      // A context without a browser has no query channel.
+                                      ParseJson(R"({"eval":"undefined"})")}));
 }
 
 }  // namespace

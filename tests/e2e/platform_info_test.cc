@@ -14,10 +14,11 @@ namespace {
 
 TEST(PlatformInfoHostTest, InstalledHelperReportsItsBundle) {
   InstallLayout install;
-  HostRun run = install.Run(Scenario({
-      RecordingBrowser(),
-      Eval(1, "main", "var info = ORV_native.getPlatformInfo();"
-                      " [Object.keys(info).length, info.installPath, info.minorVersion]")}));
+  HostRun run = install.Run(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main",
+                     "var info = ORV_native.getPlatformInfo();"
+                     " [Object.keys(info).length, info.installPath, info.minorVersion]")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);

@@ -41,33 +41,35 @@ TEST(ProcessModel, CallbacksArriveAsCefMakesThem) {
 {"do":"focus","browser":1,"frame":"kid","node":"editable"}
 {"do":"focus","browser":1,"node":"none"}
 {"do":"close","browser":1}
-)", {"--extra-info", R"([1,"two"])"});
+)",
+                             {"--extra-info", R"([1,"two"])"});
   EXPECT_EQ(run.status, 0) << run.errors;
   // Every context already holds the extension registered at WebKit's start,
   // and none has run its page script yet.
-  EXPECT_EQ(Callbacks(run), (std::vector<std::string>{
-      "OnRenderThreadCreated extra_info=2",
-      "OnWebKitInitialized",
-      "OnBrowserCreated 1",
-      "OnBeforeNavigation 1 main http://a/ type=5 redirect=0",
-      "OnContextCreated 1 main http://a/ current=1 same_browser=1 seen=string/undefined",
-      "OnBeforeNavigation 1 kid http://b/ type=5 redirect=0",
-      "OnContextCreated 1 kid http://b/ current=1 same_browser=1 seen=string/undefined",
-      // Loading the same URL again is a reload: the old context goes first.
-      "OnBeforeNavigation 1 main http://a/ type=3 redirect=0",
-      "OnContextReleased 1 main http://a/ valid=1",
-      "OnContextCreated 1 main http://a/ current=1 same_browser=1 seen=string/undefined",
-      // So does navigating elsewhere.
-      "OnBeforeNavigation 1 main http://c/ type=5 redirect=0",
-      "OnContextReleased 1 main http://a/ valid=1",
-      "OnContextCreated 1 main http://c/ current=1 same_browser=1 seen=string/undefined",
-      "OnFocusedNodeChanged 1 kid editable focused=1",
-      "OnFocusedNodeChanged 1 main none focused=1",
-      // Closing releases every frame's context before the browser goes.
-      "OnContextReleased 1 kid http://b/ valid=1",
-      "OnContextReleased 1 main http://c/ valid=1",
-      "OnBrowserDestroyed 1",
-  }));
+  EXPECT_EQ(Callbacks(run),
+            (std::vector<std::string>{
+                "OnRenderThreadCreated extra_info=2",
+                "OnWebKitInitialized",
+                "OnBrowserCreated 1",
+                "OnBeforeNavigation 1 main http://a/ type=5 redirect=0",
+                "OnContextCreated 1 main http://a/ current=1 same_browser=1 seen=string/undefined",
+                "OnBeforeNavigation 1 kid http://b/ type=5 redirect=0",
+                "OnContextCreated 1 kid http://b/ current=1 same_browser=1 seen=string/undefined",
+                // Loading the same URL again is a reload: the old context goes first.
+                "OnBeforeNavigation 1 main http://a/ type=3 redirect=0",
+                "OnContextReleased 1 main http://a/ valid=1",
+                "OnContextCreated 1 main http://a/ current=1 same_browser=1 seen=string/undefined",
+                // So does navigating elsewhere.
+                "OnBeforeNavigation 1 main http://c/ type=5 redirect=0",
+                "OnContextReleased 1 main http://a/ valid=1",
+                "OnContextCreated 1 main http://c/ current=1 same_browser=1 seen=string/undefined",
+                "OnFocusedNodeChanged 1 kid editable focused=1",
+                "OnFocusedNodeChanged 1 main none focused=1",
+                // Closing releases every frame's context before the browser goes.
+                "OnContextReleased 1 kid http://b/ valid=1",
+                "OnContextReleased 1 main http://c/ valid=1",
+                "OnBrowserDestroyed 1",
+            }));
   EXPECT_EQ(run.lines.back(), ParseJson(R"({"exit":0})"));
 }
 
@@ -80,8 +82,10 @@ TEST(ProcessModel, CancelledNavigationKeepsTheOldDocument) {
 )");
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("eval")[0], ParseJson(R"({"eval":"first"})"));
-  EXPECT_EQ(run.With("log", "OnContextCreated 1 main http://a/ current=1 same_browser=1 "
-                                   "seen=string/undefined").size(),
+  EXPECT_EQ(run.With("log",
+                     "OnContextCreated 1 main http://a/ current=1 same_browser=1 "
+                     "seen=string/undefined")
+                .size(),
             1u);
 }
 
@@ -94,7 +98,8 @@ TEST(ProcessModel, UncaughtPageErrorsReachTheConsoleAndTheHandler) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("console"),
             std::vector<Json::Value>{ParseJson(R"({"console":"Uncaught Error: page broke"})")});
-  EXPECT_EQ(run.With("log", "OnUncaughtException 1 main Uncaught Error: page broke line=2").size(), 1u);
+  EXPECT_EQ(run.With("log", "OnUncaughtException 1 main Uncaught Error: page broke line=2").size(),
+            1u);
   // The script ran up to the throw, and the page lives on.
   EXPECT_EQ(run.With("eval")[0], ParseJson(R"({"eval":2})"));
 }
@@ -109,7 +114,8 @@ TEST(ProcessModel, MessagesKeepTheirArgumentsBothWays) {
     {"msg":"echo","browser":1,"args":[
       [7,-2147483648,2147483648,2.5,"\u00fc\"\n",true,false,null,[],[1,[1e300,"x"]]],
       ["int","int","double","double","string","bool","bool","null",[],["int",["double","string"]]]]})")});
-  EXPECT_EQ(run.With("sent"), std::vector<Json::Value>{ParseJson(R"({"sent":"echo","handled":true})")});
+  EXPECT_EQ(run.With("sent"),
+            std::vector<Json::Value>{ParseJson(R"({"sent":"echo","handled":true})")});
 }
 
 TEST(ProcessModel, EvalShowsValuesAndExceptions) {
@@ -124,11 +130,13 @@ TEST(ProcessModel, EvalShowsValuesAndExceptions) {
       {"undefined", R"({"eval":null})"},
       {"(function () {})", R"({"eval":null})"},
       {"throw new Error('boom')", R"({"eval":null,"exception":"Uncaught Error: boom"})"},
-      {"var o = {}; o.o = o; o", R"({"eval":null,"exception":"Uncaught TypeError: Converting circular structure to JSON\n    --> starting at object with constructor 'Object'\n    --- property 'o' closes the circle"})"},
+      {"var o = {}; o.o = o; o",
+       R"({"eval":null,"exception":"Uncaught TypeError: Converting circular structure to JSON\n    --> starting at object with constructor 'Object'\n    --- property 'o' closes the circle"})"},
       {"nope(", R"({"eval":null,"exception":"Uncaught SyntaxError: Unexpected end of input"})"},
   };
-  std::string scenario = "{\"do\":\"browser\",\"id\":1}\n"
-                         "{\"do\":\"load\",\"browser\":1,\"url\":\"http://a/\"}\n";
+  std::string scenario =
+      "{\"do\":\"browser\",\"id\":1}\n"
+      "{\"do\":\"load\",\"browser\":1,\"url\":\"http://a/\"}\n";
   for (const Case& c : cases) {
     const std::string code = orv_test::ToJson(c.code);
     scenario += "{\"do\":\"eval\",\"browser\":1,\"code\":" + code + "}\n";
@@ -151,13 +159,13 @@ TEST(ProcessModel, DetachedContextHasNoBrowserButKeepsItsState) {
 {"do":"detached","code":"kept"}
 )");
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.With("eval"), (std::vector<Json::Value>{
-      ParseJson(R"({"eval":"object object object here"})"),
-      ParseJson(R"({"eval":"object object object here"})")}));
+  EXPECT_EQ(run.With("eval"),
+            (std::vector<Json::Value>{ParseJson(R"({"eval":"object object object here"})"),
+                                      ParseJson(R"({"eval":"object object object here"})")}));
   // No browser, no frame: no callback is made for that context, but the
   // registered extensions are part of it.
-  EXPECT_EQ(Callbacks(run), (std::vector<std::string>{
-      "OnRenderThreadCreated extra_info=0", "OnWebKitInitialized"}));
+  EXPECT_EQ(Callbacks(run), (std::vector<std::string>{"OnRenderThreadCreated extra_info=0",
+                                                      "OnWebKitInitialized"}));
 }
 
 TEST(ProcessModel, CommandsOnWhatDoesNotExistFailNamingTheLine) {
@@ -168,7 +176,8 @@ TEST(ProcessModel, CommandsOnWhatDoesNotExistFailNamingTheLine) {
   const Case cases[] = {
       {R"({"do":"eval","browser":9,"code":"1"})", "line 3: no browser 9"},
       {R"({"do":"browser","id":1})", "line 3: browser 1 exists already"},
-      {R"({"do":"eval","browser":1,"frame":"kid","code":"1"})", "line 3: no frame \"kid\" in browser 1"},
+      {R"({"do":"eval","browser":1,"frame":"kid","code":"1"})",
+       "line 3: no frame \"kid\" in browser 1"},
       {R"({"do":"eval","browser":1,"code":"1"})", "line 3: the frame has no document"},
       {R"({"do":"focus","browser":1,"frame":"kid","node":"plain"})", "line 3: no frame \"kid\""},
       {R"({"do":"send","browser":2,"name":"x"})", "line 3: no browser 2"},

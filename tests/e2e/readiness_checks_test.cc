@@ -23,10 +23,8 @@ const char kGetSavedReadiness[] = "received = []; ORV_native.getSavedReadiness()
 
 // The JSON text of the page's readiness list after the native test was
 // appended to an empty one.
-std::string FolderTestList(const InstallLayout& install, bool pass,
-                           const std::string& message) {
-  return R"([{"testName":"Folder Permissions","pass":)" +
-         std::string(pass ? "true" : "false") +
+std::string FolderTestList(const InstallLayout& install, bool pass, const std::string& message) {
+  return R"([{"testName":"Folder Permissions","pass":)" + std::string(pass ? "true" : "false") +
          R"(,"className":"com.veltmarkgroup.tessary.appreadiness.test.FolderPermissionsReadinessTest",)"
          R"("version":"1.0","required":1,"selected":0,"userInteraction":0,"client":1,)"
          R"("installer":1,"studentLogin":1,"clientStartup":0,"text":{"description":)"
@@ -44,21 +42,22 @@ Json::Value Event(const std::string& name, const std::string& payload) {
 
 TEST(ReadinessHostTest, FolderTestCreatesTheSavedResultsFolderAndLeavesNoProbe) {
   InstallLayout install;
-  HostRun run = install.Run(Scenario({
-      RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
-      Eval(1, "main", "received = [];"
-                      " ORV_native.emit({event: 'addReadinessTests', payload: '[{}, {}, {}]'});"
-                      " ORV_native.emit({event: 'addReadinessTests', payload: '{}'});"
-                      " ORV_native.addReadinessTests('not json');"
-                      " var list = JSON.parse(received[0][1]);"
-                      " [list.length, list[3].testName, list[3].id, list[3].order,"
-                      "  received[1], received[2]]")}));
+  HostRun run = install.Run(
+      Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                Eval(1, "main",
+                     "received = [];"
+                     " ORV_native.emit({event: 'addReadinessTests', payload: '[{}, {}, {}]'});"
+                     " ORV_native.emit({event: 'addReadinessTests', payload: '{}'});"
+                     " ORV_native.addReadinessTests('not json');"
+                     " var list = JSON.parse(received[0][1]);"
+                     " [list.length, list[3].testName, list[3].id, list[3].order,"
+                     "  received[1], received[2]]")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
   Json::Value expected(Json::arrayValue);
-  expected.append(Event("addReadinessTests",
-                        FolderTestList(install, true, "You can write to the folder(s).")));
+  expected.append(
+      Event("addReadinessTests", FolderTestList(install, true, "You can write to the folder(s).")));
   EXPECT_EQ(values[0], expected);
   // Appended after the page's own tests; anything but an array comes back
   // untouched.
@@ -94,9 +93,9 @@ TEST(ReadinessHostTest, AFileWhereTheFolderShouldBeIsLeftAlone) {
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
-  EXPECT_EQ(values[0][0][1].asString(),
-            FolderTestList(install, false,
-                           "Folder name does not exist: [" + install.saved() + "]"));
+  EXPECT_EQ(
+      values[0][0][1].asString(),
+      FolderTestList(install, false, "Folder name does not exist: [" + install.saved() + "]"));
   EXPECT_EQ(values[1][0], Event("getSavedReadiness", "{}"));
   EXPECT_EQ(ReadFile(install.saved()), "keep");
 }
@@ -126,24 +125,26 @@ TEST(ReadinessHostTest, SavedResultsComeBackAsOneOldStyleText) {
   ASSERT_EQ(values.size(), 1u);
   // Members in byte order of the names; jsoncpp 0.5's numbers and escapes;
   // bytes from 0x80 up as they were.
-  EXPECT_EQ(values[0][0][1].asString(),
-            "{\".json\":5,\"B.JSON\":[true,null,\"s\"],\"a.json\":{\"list\":[1,2.50],\"x\":1},"
-            "\"ctrl.json\":\"tab\\t\\u0001\",\"f.json\":{\"n\":0.10,\"s\":\"caf\xC3\xA9 \xC3\xA9\"},"
-            "\"g.Json\":\"text\",\"link.json\":{\"list\":[1,2.50],\"x\":1}}\n");
+  EXPECT_EQ(
+      values[0][0][1].asString(),
+      "{\".json\":5,\"B.JSON\":[true,null,\"s\"],\"a.json\":{\"list\":[1,2.50],\"x\":1},"
+      "\"ctrl.json\":\"tab\\t\\u0001\",\"f.json\":{\"n\":0.10,\"s\":\"caf\xC3\xA9 \xC3\xA9\"},"
+      "\"g.Json\":\"text\",\"link.json\":{\"list\":[1,2.50],\"x\":1}}\n");
   EXPECT_EQ(ModeOf(saved), 0777);
 }
 
 TEST(ReadinessHostTest, AnApplicationEmitThatThrowsGetsTheFallbackText) {
   InstallLayout install;
-  HostRun run = install.Run(Scenario({
-      RecordingBrowser(),
-      Eval(1, "main", "var original = ORV.eventBridge.receiver.emit;"
-                      " function failOnce() { received = []; var failed = false;"
-                      "   ORV.eventBridge.receiver.emit = function() {"
-                      "     if (!failed) { failed = true; throw new Error('busy'); }"
-                      "     original.apply(null, arguments); }; }"),
-      Eval(1, "main", "failOnce(); ORV_native.getSavedReadiness(); received"),
-      Eval(1, "main", "failOnce(); ORV_native.addReadinessTests('[]'); received")}));
+  HostRun run = install.Run(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main",
+                     "var original = ORV.eventBridge.receiver.emit;"
+                     " function failOnce() { received = []; var failed = false;"
+                     "   ORV.eventBridge.receiver.emit = function() {"
+                     "     if (!failed) { failed = true; throw new Error('busy'); }"
+                     "     original.apply(null, arguments); }; }"),
+                Eval(1, "main", "failOnce(); ORV_native.getSavedReadiness(); received"),
+                Eval(1, "main", "failOnce(); ORV_native.addReadinessTests('[]'); received")}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 3u);
@@ -170,8 +171,7 @@ TEST(ReadinessHostTest, APlantedLinkUnderAProbeNameIsNotFollowed) {
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);
   EXPECT_EQ(values[0][0][1].asString(),
-            FolderTestList(install, false,
-                           "Unable to write to folder: [" + install.saved() + "]"));
+            FolderTestList(install, false, "Unable to write to folder: [" + install.saved() + "]"));
   EXPECT_EQ(ReadFile(victim), "precious data");
   EXPECT_EQ(NamesIn(install.saved()).size(), 62u * 30u);
 }
@@ -266,9 +266,9 @@ TEST(ReadinessHostTest, UnwritableFoldersFailTheTest) {
     }
     chmod(install.bundle().c_str(), c.bundle_mode);
     chmod(install.root().c_str(), c.root_mode);
-    HostRun run = install.RunUnprivileged(Scenario(
-        {RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
-         Eval(1, "main", kGetSavedReadiness)}));
+    HostRun run =
+        install.RunUnprivileged(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                                          Eval(1, "main", kGetSavedReadiness)}));
     ASSERT_TRUE(RanCleanly(run)) << run.errors;
     const std::vector<Json::Value> values = Evals(run);
     ASSERT_EQ(values.size(), 2u);

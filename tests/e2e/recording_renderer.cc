@@ -20,13 +20,20 @@ std::string FrameText(CefRefPtr<CefFrame> frame) {
 
 const char* TypeName(cef_value_type_t type) {
   switch (type) {
-    case VTYPE_NULL: return "null";
-    case VTYPE_BOOL: return "bool";
-    case VTYPE_INT: return "int";
-    case VTYPE_DOUBLE: return "double";
-    case VTYPE_STRING: return "string";
-    case VTYPE_LIST: return "list";
-    default: return "other";
+    case VTYPE_NULL:
+      return "null";
+    case VTYPE_BOOL:
+      return "bool";
+    case VTYPE_INT:
+      return "int";
+    case VTYPE_DOUBLE:
+      return "double";
+    case VTYPE_STRING:
+      return "string";
+    case VTYPE_LIST:
+      return "list";
+    default:
+      return "other";
   }
 }
 
@@ -44,9 +51,7 @@ CefRefPtr<CefListValue> Types(CefRefPtr<CefListValue> list) {
 
 class RecordingApp : public CefApp, public CefRenderProcessHandler {
  public:
-  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override {
-    return this;
-  }
+  CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
 
   void OnRenderThreadCreated(CefRefPtr<CefListValue> extra_info) override {
     LOG(INFO) << "OnRenderThreadCreated extra_info=" << extra_info->GetSize();
@@ -65,9 +70,8 @@ class RecordingApp : public CefApp, public CefRenderProcessHandler {
                           CefRefPtr<CefRequest> request, NavigationType type,
                           bool is_redirect) override {
     const std::string url = request->GetURL().ToString();
-    LOG(INFO) << "OnBeforeNavigation " << browser->GetIdentifier() << " "
-              << FrameText(frame) << " " << url << " type=" << type
-              << " redirect=" << is_redirect;
+    LOG(INFO) << "OnBeforeNavigation " << browser->GetIdentifier() << " " << FrameText(frame) << " "
+              << url << " type=" << type << " redirect=" << is_redirect;
     return url.find("cancel") != std::string::npos;
   }
   void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -77,30 +81,30 @@ class RecordingApp : public CefApp, public CefRenderProcessHandler {
     CefRefPtr<CefV8Value> seen;
     CefRefPtr<CefV8Exception> exception;
     context->Eval("typeof fromExtension + '/' + typeof page", seen, exception);
-    LOG(INFO) << "OnContextCreated " << browser->GetIdentifier() << " "
-              << FrameText(frame) << " " << frame->GetURL().ToString()
-              << " current=" << frame->GetV8Context()->IsSame(context)
+    LOG(INFO) << "OnContextCreated " << browser->GetIdentifier() << " " << FrameText(frame) << " "
+              << frame->GetURL().ToString() << " current=" << frame->GetV8Context()->IsSame(context)
               << " same_browser=" << context->GetBrowser()->IsSame(browser)
               << " seen=" << (seen ? seen->GetStringValue().ToString() : "?");
   }
   void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                          CefRefPtr<CefV8Context> context) override {
-    LOG(INFO) << "OnContextReleased " << browser->GetIdentifier() << " "
-              << FrameText(frame) << " " << frame->GetURL().ToString()
-              << " valid=" << context->IsValid();
+    LOG(INFO) << "OnContextReleased " << browser->GetIdentifier() << " " << FrameText(frame) << " "
+              << frame->GetURL().ToString() << " valid=" << context->IsValid();
   }
   void OnUncaughtException(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                            CefRefPtr<CefV8Context>, CefRefPtr<CefV8Exception> exception,
                            CefRefPtr<CefV8StackTrace>) override {
-    LOG(INFO) << "OnUncaughtException " << browser->GetIdentifier() << " "
-              << FrameText(frame) << " " << exception->GetMessage().ToString()
+    LOG(INFO) << "OnUncaughtException " << browser->GetIdentifier() << " " << FrameText(frame)
+              << " " << exception->GetMessage().ToString()
               << " line=" << exception->GetLineNumber();
   }
   void OnFocusedNodeChanged(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                             CefRefPtr<CefDOMNode> node) override {
-    LOG(INFO) << "OnFocusedNodeChanged " << browser->GetIdentifier() << " "
-              << FrameText(frame) << " "
-              << (!node ? "none" : node->IsEditable() ? "editable" : "plain")
+    LOG(INFO) << "OnFocusedNodeChanged " << browser->GetIdentifier() << " " << FrameText(frame)
+              << " "
+              << (!node                ? "none"
+                  : node->IsEditable() ? "editable"
+                                       : "plain")
               << " focused=" << frame->IsFocused();
   }
   bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source,

@@ -24,8 +24,7 @@ TEST(RootWindowTest, FirstCloseAsksTheBrowserThenClosesOnceItIsClosing) {
       R"({"do":"run_loop"})",
       R"({"do":"set_root","browser_destroyed":true})",
   });
-  EXPECT_EQ(view.Of(2), Lines({R"({"host":"CloseBrowser","force":false})",
-                               R"({"result":false})"}));
+  EXPECT_EQ(view.Of(2), Lines({R"({"host":"CloseBrowser","force":false})", R"({"result":false})"}));
   // The window closes; cleanup: waits for a later pass of the run loop.
   EXPECT_EQ(view.Of(4), Lines({R"({"result":true})"}));
   // The browser had not been destroyed: its keeper hears nothing.
@@ -40,8 +39,7 @@ TEST(RootWindowTest, CleanupTellsTheKeeperWhenTheBrowserIsAlreadyDestroyed) {
       R"({"do":"run_loop"})",
   });
   EXPECT_EQ(view.Of(2), Lines({R"({"result":true})"}));
-  EXPECT_EQ(view.Of(3),
-            Lines({kCleanup, R"({"root_window_delegate":"destroyed"})", kReleased}));
+  EXPECT_EQ(view.Of(3), Lines({kCleanup, R"({"root_window_delegate":"destroyed"})", kReleased}));
 }
 
 TEST(RootWindowTest, ForceCloseClosesWithoutAskingTheBrowser) {
@@ -81,11 +79,11 @@ TEST(RootWindowTest, CleanupEndsTheDelegateOnceAndLetsTheWindowGoEvenWithoutAClo
 }
 
 TEST(RootWindowTest, WithoutABrowserToAskTheWindowClosesAtOnce) {
-  for (const char* root : {R"({"do":"root_window","browser_window":false})",
-                           R"({"do":"root_window","browser":false})",
-                           R"({"do":"root_window","closing":true})"}) {
-    ViewRun view = RunView({root, R"({"do":"delegate","method":"windowShouldClose:"})",
-                            R"({"do":"run_loop"})"});
+  for (const char* root :
+       {R"({"do":"root_window","browser_window":false})", R"({"do":"root_window","browser":false})",
+        R"({"do":"root_window","closing":true})"}) {
+    ViewRun view = RunView(
+        {root, R"({"do":"delegate","method":"windowShouldClose:"})", R"({"do":"run_loop"})"});
     EXPECT_EQ(view.Of(2), Lines({R"({"result":true})"})) << root;
     EXPECT_EQ(view.Of(3), Lines({kCleanup, kReleased})) << root;
   }
@@ -110,10 +108,10 @@ TEST(RootWindowTest, FocusFollowsTheKeyWindow) {
       R"({"do":"set_root","browser_window":false})",
       R"({"do":"delegate","method":"windowDidBecomeKey:"})",
   });
-  EXPECT_EQ(view.Of(2), Lines({R"({"browser_window":"SetFocus","focus":true})",
-                               R"({"result":null})"}));
-  EXPECT_EQ(view.Of(3), Lines({R"({"browser_window":"SetFocus","focus":false})",
-                               R"({"result":null})"}));
+  EXPECT_EQ(view.Of(2),
+            Lines({R"({"browser_window":"SetFocus","focus":true})", R"({"result":null})"}));
+  EXPECT_EQ(view.Of(3),
+            Lines({R"({"browser_window":"SetFocus","focus":false})", R"({"result":null})"}));
   EXPECT_EQ(view.Of(5), Lines({R"({"result":null})"}));
 }
 
@@ -220,8 +218,7 @@ TEST(RootWindowTest, TheStandInRefusesCallsAppKitWouldNotMake) {
     for (const std::string& line : lines) scenario += line + "\n";
     HostRun run = RunStandIn(scenario);
     EXPECT_EQ(run.status, 2) << scenario;
-    EXPECT_NE(run.errors.find("scenario line " + std::to_string(lines.size())),
-              std::string::npos)
+    EXPECT_NE(run.errors.find("scenario line " + std::to_string(lines.size())), std::string::npos)
         << run.errors;
   }
 }

@@ -89,8 +89,7 @@ std::string UpdateRig::SignedArchive(const std::string& scriptBody, const std::s
   const std::string name = "update" + std::to_string(++archives_);
   const std::string folder = UpdateFolder(name, scriptBody);
   const std::string archive = scratch_.path() + "/" + name + ".zip";
-  ProgramRun packed =
-      Pack(folder, secretKey.empty() ? keys_.secret : secretKey, archive, version);
+  ProgramRun packed = Pack(folder, secretKey.empty() ? keys_.secret : secretKey, archive, version);
   EXPECT_EQ(packed.status, 0) << packed.err;
   return archive;
 }
@@ -121,8 +120,8 @@ HostRun UpdateRig::Run(const std::string& scenario,
   if (builtInKey_) all.erase(all.begin() + 1, all.begin() + 3);
   if (runAs_ != 0) {
     const std::string id = std::to_string(runAs_);
-    all.insert(all.begin(), {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id,
-                             "--clear-groups", "--"});
+    all.insert(all.begin(),
+               {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
   }
   std::vector<char*> argv;
   for (std::string& arg : all) argv.push_back(&arg[0]);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <map>
 
-#include "tests/support/slow_http_server.h"
 #include "tests/e2e/update_rig.h"
+#include "tests/support/slow_http_server.h"
 
 namespace orv_test {
 namespace {
@@ -344,20 +344,21 @@ TEST(UpdateStandInTest, StalledDownloadsGiveUpAndALaterUpdateInstalls) {
   UpdateRig rig;
   rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
   SlowHttpServer silent(SlowHttpServer::kSilent), dripping(SlowHttpServer::kDripping);
-  const std::string silentUrl = silent.Url("/update.zip"), drippingUrl = dripping.Url("/update.zip");
-  HostRun run = rig.Run(R"({"do":"download_limits","connect_ms":2000,"low_speed_seconds":1})"
-                        "\n" +
-                        UpdateScenario(silentUrl) + UpdateScenario(drippingUrl) +
-                        UpdateScenario(rig.Url()));
+  const std::string silentUrl = silent.Url("/update.zip"),
+                    drippingUrl = dripping.Url("/update.zip");
+  HostRun run =
+      rig.Run(R"({"do":"download_limits","connect_ms":2000,"low_speed_seconds":1})"
+              "\n" +
+              UpdateScenario(silentUrl) + UpdateScenario(drippingUrl) + UpdateScenario(rig.Url()));
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string timeout =
       R"({"log":"Got CURL Error on file download: Timeout was reached","level":"ERROR","logger":"com.orv.sb.FileDownloader"})";
-  EXPECT_TRUE(InOrder(run.lines, {timeout, LogLine("ERROR", "Error downloading update: " + silentUrl),
-                                  Line("done", 2), timeout,
-                                  LogLine("ERROR", "Error downloading update: " + drippingUrl),
-                                  Line("done", 3), Line("result", 3),
-                                  Launch(InnerLauncher(rig)),
-                                  LogLine("DEBUG", "Exit called for: success, done.")}));
+  EXPECT_TRUE(
+      InOrder(run.lines,
+              {timeout, LogLine("ERROR", "Error downloading update: " + silentUrl), Line("done", 2),
+               timeout, LogLine("ERROR", "Error downloading update: " + drippingUrl),
+               Line("done", 3), Line("result", 3), Launch(InnerLauncher(rig)),
+               LogLine("DEBUG", "Exit called for: success, done.")}));
   EXPECT_EQ(silent.accepted(), 1);
   EXPECT_EQ(dripping.accepted(), 1);
   EXPECT_TRUE(run.With("level", "WARN").empty()) << "no update refused as already running";
@@ -475,7 +476,8 @@ TEST(UpdateStandInTest, PasswordsOfUrlsAreHiddenInTheLog) {
   // The proxy refuses the connection: the download fails as at a server.
   HostRun run = rig.Run(
       R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://proxy-user:proxy-pw@127.0.0.1:1\"}}"})"
-      "\n" + UpdateScenario(url));
+      "\n" +
+      UpdateScenario(url));
   EXPECT_EQ(run.status, 0) << run.errors;
   std::string shown = url;
   shown.replace(shown.find("update-pw"), 9, "***");
@@ -502,17 +504,15 @@ TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
   EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
 }
 
-
 // Users the tests play with setpriv where they run as root: the one whose
 // update runs, and another local user.
 constexpr uid_t kVictim = 65533;
 constexpr uid_t kOtherUser = 65534;
 
 // Skips the test where another user cannot be played.
-#define REQUIRE_ROOT()                                                                 \
-  if (geteuid() != 0)                                                                  \
-  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " \
-               << geteuid()
+#define REQUIRE_ROOT() \
+  if (geteuid() != 0)  \
+  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " << geteuid()
 
 // An archive signed with the rig's key whose install script and folder
 // entry are re-zipped with mode 0777 (the signature still holds: it covers
@@ -568,11 +568,13 @@ TEST(UpdateStandInTest, AnotherUserCannotWriteTheScriptBetweenCheckAndRun) {
                             " --regid=" + std::to_string(kOtherUser) + " --clear-groups ";
   const std::string marks = rig.marker();
   rig.Serve(OpenModesArchive(
-      rig, rig.MarkingScript(other + "sh -c 'echo hijacked >> \"$0\"' \"$0\" 2>/dev/null && "
-                                     "echo 'script written' >> '" + marks + "'\n" +
-                             other + "sh -c ': > \"$0\"' \"${0%/*}/planted\" 2>/dev/null && "
-                                     "echo 'folder written' >> '" + marks + "'\n" +
-                             "exit 0")));
+      rig, rig.MarkingScript(other +
+                             "sh -c 'echo hijacked >> \"$0\"' \"$0\" 2>/dev/null && "
+                             "echo 'script written' >> '" +
+                             marks + "'\n" + other +
+                             "sh -c ': > \"$0\"' \"${0%/*}/planted\" 2>/dev/null && "
+                             "echo 'folder written' >> '" +
+                             marks + "'\n" + "exit 0")));
   HostRun run = rig.Run(UpdateScenario(rig.Url()));
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(ReadAll(rig.marker()), "ran\n");

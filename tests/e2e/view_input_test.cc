@@ -43,7 +43,8 @@ TEST(ViewInputTest, ClicksCarryButtonFlagsAndClickCounts) {
 
 TEST(ViewInputTest, ReleaseOverAMovedPopupIsDroppedWhenThePressFellOutside) {
   // Shown at (100, 100) from the top, requested 20 to the right.
-  const char* moved = R"({"do":"view","frame":[0,0,800,600],"popup_shown":[100,100,50,50],"popup_requested":[120,100,50,50]})";
+  const char* moved =
+      R"({"do":"view","frame":[0,0,800,600],"popup_shown":[100,100,50,50],"popup_requested":[120,100,50,50]})";
   const char* press_outside = R"({"do":"event","type":1,"location":[10,590]})";
   const char* press_over = R"({"do":"event","type":1,"location":[110,490]})";
   const char* release_over = R"({"do":"event","type":2,"location":[110,490]})";
@@ -60,7 +61,8 @@ TEST(ViewInputTest, ReleaseOverAMovedPopupIsDroppedWhenThePressFellOutside) {
     EXPECT_EQ(view.Of(3)[0]["event"]["x"], 130);
   }
   {
-    const char* in_place = R"({"do":"view","frame":[0,0,800,600],"popup_shown":[100,100,50,50],"popup_requested":[100,100,50,50]})";
+    const char* in_place =
+        R"({"do":"view","frame":[0,0,800,600],"popup_shown":[100,100,50,50],"popup_requested":[100,100,50,50]})";
     ViewRun view = RunView({in_place, press_outside, release_over});
     ASSERT_EQ(view.Of(3).size(), 1u);  // no offset: sent
     EXPECT_EQ(view.Of(3)[0]["up"], true);
@@ -102,10 +104,12 @@ TEST(ViewInputTest, ShiftRightDragRotatesThePictureInsteadOfReachingTheBrowser) 
     });
     EXPECT_TRUE(view.Of(2).empty());
     if (browser) {
-      EXPECT_EQ(view.Of(3), Lines({R"({"renderer":"IncrementSpin","args":[10.0,-4.0],"spin":[-10.0,4.0]})",
-                                   R"({"needs_display":true})"}));
-      EXPECT_EQ(view.Of(4), Lines({R"({"renderer":"IncrementSpin","args":[0.0,0.0],"spin":[-10.0,4.0]})",
-                                   R"({"needs_display":true})"}));
+      EXPECT_EQ(view.Of(3),
+                Lines({R"({"renderer":"IncrementSpin","args":[10.0,-4.0],"spin":[-10.0,4.0]})",
+                       R"({"needs_display":true})"}));
+      EXPECT_EQ(view.Of(4),
+                Lines({R"({"renderer":"IncrementSpin","args":[0.0,0.0],"spin":[-10.0,4.0]})",
+                       R"({"needs_display":true})"}));
       ASSERT_EQ(view.Of(6).size(), 1u);
       EXPECT_EQ(view.Of(6)[0]["host"], "SendMouseClickEvent");
       EXPECT_EQ(view.Of(6)[0]["button"], 2);
@@ -140,11 +144,11 @@ TEST(ViewInputTest, KeysGoAroundTheTextInputAndReleasesAsKeyUps) {
       R"({"do":"event","type":12,"keyCode":64})",
       R"({"do":"event","type":11,"keyCode":83,"characters":"€"})",
   });
-  EXPECT_EQ(view.Of(2),
-            Lines({R"({"host":"HandleKeyEventBeforeTextInputClient","type":10,"keyCode":0})",
-                   R"({"host":"GetNSTextInputContext"})",
-                   R"({"text_input":"handleEvent","keyCode":0})",
-                   R"({"host":"HandleKeyEventAfterTextInputClient","type":10,"keyCode":0})"}));
+  EXPECT_EQ(
+      view.Of(2),
+      Lines({R"({"host":"HandleKeyEventBeforeTextInputClient","type":10,"keyCode":0})",
+             R"({"host":"GetNSTextInputContext"})", R"({"text_input":"handleEvent","keyCode":0})",
+             R"({"host":"HandleKeyEventAfterTextInputClient","type":10,"keyCode":0})"}));
   auto key_up = [](int native, int modifiers, int character, int unmodified) {
     Json::Value event = ParseJson(
         R"({"type":2,"windows_key_code":0,"is_system_key":0,"focus_on_editable_field":0})");
@@ -159,7 +163,7 @@ TEST(ViewInputTest, KeysGoAroundTheTextInputAndReleasesAsKeyUps) {
   EXPECT_EQ(view.Of(3), key_up(0, 2, 0x41, 0x61));
   EXPECT_TRUE(view.Of(4).empty());  // pressing Shift sends nothing
   EXPECT_EQ(view.Of(5), key_up(56, 0, 0, 0));
-  EXPECT_TRUE(view.Of(6).empty());  // not a modifier key: a press
+  EXPECT_TRUE(view.Of(6).empty());                    // not a modifier key: a press
   EXPECT_EQ(view.Of(7), key_up(83, 512, 0x20AC, 0));  // keypad 1, a UTF-16 unit
 }
 
@@ -203,9 +207,11 @@ TEST(ViewInputTest, ScrollMonitorIsInstalledWithoutBrowserAndHoldsAReplacedView)
       R"({"do":"event","type":22,"phase":8,"location":[10,590]})",
   });
   EXPECT_EQ(view.Of(2), Lines({R"({"monitor":"added","mask":4194304})"}));
-  EXPECT_EQ(view.Of(4),
-            Lines({R"({"monitor":"removed"})",
-                   R"({"host":"SendMouseWheelEvent","event":{"x":10,"y":10,"modifiers":0},"deltaX":0,"deltaY":0})"}));
+  EXPECT_EQ(
+      view.Of(4),
+      Lines(
+          {R"({"monitor":"removed"})",
+           R"({"host":"SendMouseWheelEvent","event":{"x":10,"y":10,"modifiers":0},"deltaX":0,"deltaY":0})"}));
 }
 
 }  // namespace

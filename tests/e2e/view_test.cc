@@ -90,8 +90,8 @@ TEST(ViewTest, ScaleFactorStaysWithinOneToFourAndNotifiesTheHostOfChanges) {
       R"({"do":"call","method":"getDeviceScaleFactor"})",
   });
   std::vector<Json::Value> nothing = Lines({R"({"result":null})"});
-  std::vector<Json::Value> changed = Lines({R"({"host":"NotifyScreenInfoChanged"})",
-                                            R"({"host":"WasResized"})", R"({"result":null})"});
+  std::vector<Json::Value> changed = Lines(
+      {R"({"host":"NotifyScreenInfoChanged"})", R"({"host":"WasResized"})", R"({"result":null})"});
   EXPECT_EQ(view.Of(2), nothing);
   EXPECT_EQ(view.Of(3), nothing);
   EXPECT_EQ(ResultOf(view, 4), 1.0);
@@ -149,11 +149,12 @@ TEST(ViewTest, FocusGoesToTheHostAndEditCommandsToTheFocusedFrame) {
   });
   EXPECT_EQ(ResultOf(view, 2), true);
   EXPECT_EQ(view.Of(3), Lines({R"({"host":"SendFocusEvent","focus":true})", R"({"result":true})"}));
-  EXPECT_EQ(view.Of(4), Lines({R"({"host":"SendFocusEvent","focus":false})", R"({"result":true})"}));
+  EXPECT_EQ(view.Of(4),
+            Lines({R"({"host":"SendFocusEvent","focus":false})", R"({"result":true})"}));
   const char* operations[] = {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "SelectAll"};
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(view.Of(5 + i), Lines({std::string(R"({"frame":")") + operations[i] + "\"}",
-                                     R"({"result":null})"}));
+    EXPECT_EQ(view.Of(5 + i),
+              Lines({std::string(R"({"frame":")") + operations[i] + "\"}", R"({"result":null})"}));
   }
   EXPECT_EQ(view.Of(13), Lines({R"({"result":null})"}));
   EXPECT_EQ(ResultOf(view, 14), true);
@@ -187,9 +188,9 @@ TEST(ViewTest, PopupShiftAppliesInsideTheShownRectangleOnly) {
 
 TEST(ViewTest, ViewCommandsRefuseWhatTheyCannotCarryOut) {
   const char* cases[] = {
-      R"({"do":"set","browser":false})",                 // no view yet
-      R"({"do":"call","method":"frame"})",               // no view yet
-      R"({"do":"view"})",                                // no frame
+      R"({"do":"set","browser":false})",    // no view yet
+      R"({"do":"call","method":"frame"})",  // no view yet
+      R"({"do":"view"})",                   // no frame
       R"({"do":"view","frame":[0,0,1]})",
       R"({"do":"view","frame":[0,0,1,1],"background":-1})",
   };
@@ -206,8 +207,8 @@ TEST(ViewTest, ViewCommandsRefuseWhatTheyCannotCarryOut) {
       R"({"do":"set","window":null,"scale":2})",
   };
   for (const char* bad : after_view) {
-    HostRun run = RunStandIn(std::string(R"({"do":"view","frame":[0,0,10,10]})") + "\n" + bad +
-                             "\n");
+    HostRun run =
+        RunStandIn(std::string(R"({"do":"view","frame":[0,0,10,10]})") + "\n" + bad + "\n");
     EXPECT_EQ(run.status, 2) << bad;
     EXPECT_NE(run.errors.find("line 2"), std::string::npos) << run.errors;
   }

@@ -20,8 +20,7 @@ void Check(bool condition, const char* what) {
 
 bool IsAlnum(const std::string& text) {
   for (char c : text) {
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-      return false;
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
   }
   return true;
 }
@@ -36,20 +35,17 @@ bool OccursOnce(const std::string& text, const std::string& part) {
 // that no word of the program's own lines, "variable" say, can hold it) and a
 // letter that no number or hexadecimal thread id holds, found once in the raw
 // text and once among the decoded names and values.
-std::string RecognisableSecret(const std::string& text, const Json::Value& root,
-                               const char* parent, const char* key) {
+std::string RecognisableSecret(const std::string& text, const Json::Value& root, const char* parent,
+                               const char* key) {
   if (!root.isObject()) return "";
   const Json::Value& holder = *parent ? root[parent] : root;
-  if (!holder.isObject() || !holder.isMember(key) || !holder[key].isString())
-    return "";
+  if (!holder.isObject() || !holder.isMember(key) || !holder[key].isString()) return "";
   const std::string value = holder[key].asString();
   if (value.size() < 4 || !IsAlnum(value)) return "";
-  if (value.find_first_of("ghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ") ==
-          std::string::npos ||
+  if (value.find_first_of("ghijklmnopqrstuvwxyzGHIJKLMNOPQRSTUVWXYZ") == std::string::npos ||
       value.find_first_of("0123456789") == std::string::npos)
     return "";
-  if (!OccursOnce(text, value) || !OccursOnce(json_compat::FastWrite(root), value))
-    return "";
+  if (!OccursOnce(text, value) || !OccursOnce(json_compat::FastWrite(root), value)) return "";
   return value;
 }
 

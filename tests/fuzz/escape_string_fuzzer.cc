@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Nothing that could end the literal or the line is left unescaped.
   for (size_t i = 0; i < escaped.size(); ++i) {
     const char c = escaped[i];
-    Check(c != '"' && c != '\'' && c != '\n' && c != '\r' && c != '\t',
-          "unescaped character");
+    Check(c != '"' && c != '\'' && c != '\n' && c != '\r' && c != '\t', "unescaped character");
     if (c == '\\') Check(escaped.compare(i, 2, "\\x") == 0, "bare backslash");
   }
   if (!IsValidUtf8(text)) return 0;
@@ -81,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* quote : {"\"", "'"}) {
     CefRefPtr<CefV8Value> result;
     CefRefPtr<CefV8Exception> exception;
-    Check(context->Eval(quote + escaped + quote, result, exception),
-          "script failed");
+    Check(context->Eval(quote + escaped + quote, result, exception), "script failed");
     Check(result && result->IsString(), "not a string");
     Check(result->GetStringValue().ToString() == text, "text changed");
   }

@@ -41,8 +41,8 @@ class ProbeView : public NSView {
 };
 
 NSWindow* MakeWindow(NSRect content) {
-  return (new NSWindow())->initWithContentRect(content, NSWindowStyleMaskTitled,
-                                               NSBackingStoreBuffered, false);
+  return (new NSWindow())
+      ->initWithContentRect(content, NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
 }
 
 NSEvent* Event(NSEventType type, NSPoint location = {}) {
@@ -56,10 +56,10 @@ TEST(NSViewTest, SuperviewsAndWindowsOwnTheirViewsAndViewsTheirTrackingAreas) {
   NSAutoreleasePool pool;
   int deallocs = 0;
   NSWindow* window = MakeWindow(NSMakeRect(0, 0, 400, 300));
-  ProbeView* view = static_cast<ProbeView*>((new ProbeView(&deallocs))->initWithFrame(
-      NSMakeRect(10, 20, 100, 50)));
-  NSTrackingArea* area = (new NSTrackingArea())->initWithRect(
-      view->bounds(), NSTrackingMouseMoved, view, nullptr);
+  ProbeView* view = static_cast<ProbeView*>(
+      (new ProbeView(&deallocs))->initWithFrame(NSMakeRect(10, 20, 100, 50)));
+  NSTrackingArea* area =
+      (new NSTrackingArea())->initWithRect(view->bounds(), NSTrackingMouseMoved, view, nullptr);
   view->addTrackingArea(area);
   EXPECT_EQ(area->retainCount(), 2u);  // ours, kept to see the view let go
 
@@ -97,17 +97,16 @@ TEST(NSViewTest, PointsConvertThroughSuperviewsAndToTheBackingStore) {
   EXPECT_TRUE(NSEqualPoints(back, NSMakePoint(30, 45)));
   EXPECT_TRUE(NSEqualPoints(outer->convertPoint(in_inner, inner), in_outer));
 
-  EXPECT_TRUE(NSEqualPoints(inner->convertPointToBacking(NSMakePoint(1.5, 2)),
-                            NSMakePoint(1.5, 2)));
+  EXPECT_TRUE(
+      NSEqualPoints(inner->convertPointToBacking(NSMakePoint(1.5, 2)), NSMakePoint(1.5, 2)));
   window->setBackingScaleFactor(2);
-  EXPECT_TRUE(NSEqualPoints(inner->convertPointToBacking(NSMakePoint(1.5, 2)),
-                            NSMakePoint(3, 4)));
-  EXPECT_TRUE(NSEqualPoints(inner->convertPointFromBacking(NSMakePoint(3, 4)),
-                            NSMakePoint(1.5, 2)));
-  EXPECT_TRUE(NSEqualRects(inner->convertRectToBacking(NSMakeRect(1, 2, 3, 4)),
-                           NSMakeRect(2, 4, 6, 8)));
-  EXPECT_TRUE(NSEqualRects(inner->convertRectFromBacking(NSMakeRect(2, 4, 6, 8)),
-                           NSMakeRect(1, 2, 3, 4)));
+  EXPECT_TRUE(NSEqualPoints(inner->convertPointToBacking(NSMakePoint(1.5, 2)), NSMakePoint(3, 4)));
+  EXPECT_TRUE(
+      NSEqualPoints(inner->convertPointFromBacking(NSMakePoint(3, 4)), NSMakePoint(1.5, 2)));
+  EXPECT_TRUE(
+      NSEqualRects(inner->convertRectToBacking(NSMakeRect(1, 2, 3, 4)), NSMakeRect(2, 4, 6, 8)));
+  EXPECT_TRUE(
+      NSEqualRects(inner->convertRectFromBacking(NSMakeRect(2, 4, 6, 8)), NSMakeRect(1, 2, 3, 4)));
 
   EXPECT_FALSE(inner->inLiveResize());
   window->setInLiveResize(true);
@@ -115,8 +114,7 @@ TEST(NSViewTest, PointsConvertThroughSuperviewsAndToTheBackingStore) {
   outer->removeFromSuperview();  // out of the window: scale 1, no live resize
   EXPECT_EQ(inner->window(), nullptr);
   EXPECT_FALSE(inner->inLiveResize());
-  EXPECT_TRUE(NSEqualPoints(inner->convertPointToBacking(NSMakePoint(3, 4)),
-                            NSMakePoint(3, 4)));
+  EXPECT_TRUE(NSEqualPoints(inner->convertPointToBacking(NSMakePoint(3, 4)), NSMakePoint(3, 4)));
   outer->release();
   inner->release();
   window->release();
@@ -153,8 +151,11 @@ TEST(NSEventTest, MonitorsSeeMatchingEventsInOrderBeforeTheResponder) {
   NSEvent::setMonitorObserver([&](bool added, NSEventMask mask) {
     observed.push_back((added ? "added " : "removed ") + std::to_string(mask));
   });
-  NSObject* wheel = NSEvent::addLocalMonitorForEventsMatchingMask(
-      NSEventMaskScrollWheel, [&](NSEvent* e) { seen.push_back("wheel"); return e; });
+  NSObject* wheel =
+      NSEvent::addLocalMonitorForEventsMatchingMask(NSEventMaskScrollWheel, [&](NSEvent* e) {
+        seen.push_back("wheel");
+        return e;
+      });
   NSObject* self_removing = nullptr;
   self_removing = NSEvent::addLocalMonitorForEventsMatchingMask(
       NSEventMaskScrollWheel | NSEventMaskFromType(NSEventTypeLeftMouseDown), [&](NSEvent* e) {
@@ -182,9 +183,9 @@ TEST(NSEventTest, MonitorsSeeMatchingEventsInOrderBeforeTheResponder) {
   NSEvent::removeMonitor(swallow);
   NSEvent::removeMonitor(swallow);  // no longer installed: ignored
   EXPECT_EQ(NSEvent::monitorCount(), 0u);
-  EXPECT_EQ(observed, (std::vector<std::string>{"added 4194304", "added 4194306",
-                                                "added 1024", "removed 4194306",
-                                                "removed 4194304", "removed 1024"}));
+  EXPECT_EQ(observed,
+            (std::vector<std::string>{"added 4194304", "added 4194306", "added 1024",
+                                      "removed 4194306", "removed 4194304", "removed 1024"}));
   NSEvent::setMonitorObserver(nullptr);
   view->release();
   parent->release();

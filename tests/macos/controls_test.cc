@@ -88,7 +88,7 @@ TEST(NSViewHitTest, FindsTheFrontmostDeepestViewUnderThePoint) {
 
   // Points in the root's superview's coordinates.
   EXPECT_EQ(root->hitTest(NSMakePoint(120, 120)), back);
-  EXPECT_EQ(root->hitTest(NSMakePoint(200, 200)), front);   // front covers back
+  EXPECT_EQ(root->hitTest(NSMakePoint(200, 200)), front);  // front covers back
   EXPECT_EQ(root->hitTest(NSMakePoint(165, 165)), inner);
   EXPECT_EQ(root->hitTest(NSMakePoint(290, 120)), root);
   EXPECT_EQ(root->hitTest(NSMakePoint(300, 300)), nullptr);  // the far edges are outside
@@ -140,8 +140,9 @@ TEST(NSWindowTest, KeyWindowsHaveATitleOrResizeBarAndTheDockStateIsKept) {
   NSAutoreleasePool pool;
   for (NSWindowStyleMask style :
        {NSWindowStyleMaskBorderless, NSWindowStyleMaskTitled, NSWindowStyleMaskResizable}) {
-    NSWindow* window = (new NSWindow())->initWithContentRect(NSMakeRect(0, 0, 10, 10), style,
-                                                             NSBackingStoreBuffered, false);
+    NSWindow* window =
+        (new NSWindow())
+            ->initWithContentRect(NSMakeRect(0, 0, 10, 10), style, NSBackingStoreBuffered, false);
     EXPECT_EQ(window->canBecomeKeyWindow(), style != NSWindowStyleMaskBorderless) << style;
     EXPECT_FALSE(window->isMiniaturized());
     window->setMiniaturized(true);
@@ -154,8 +155,7 @@ class HideObserver : public NSObject {
  public:
   std::vector<std::string> seen;
   void note(NSNotification* notification) {
-    seen.push_back(notification->name()->string() +
-                   (NSApp()->isHidden() ? " hidden" : " shown"));
+    seen.push_back(notification->name()->string() + (NSApp()->isHidden() ? " hidden" : " shown"));
   }
 };
 
@@ -167,11 +167,10 @@ TEST(NSApplicationTest, HideAndUnhidePostTheirNotificationsAroundTheChange) {
   NSApp()->hide(nullptr);
   NSApp()->unhide(nullptr);
   center->removeObserver(observer);
-  EXPECT_EQ(observer->seen, (std::vector<std::string>{
-                                "NSApplicationWillHideNotification shown",
-                                "NSApplicationDidHideNotification hidden",
-                                "NSApplicationWillUnhideNotification hidden",
-                                "NSApplicationDidUnhideNotification shown"}));
+  EXPECT_EQ(observer->seen, (std::vector<std::string>{"NSApplicationWillHideNotification shown",
+                                                      "NSApplicationDidHideNotification hidden",
+                                                      "NSApplicationWillUnhideNotification hidden",
+                                                      "NSApplicationDidUnhideNotification shown"}));
   observer->release();
 }
 

@@ -19,7 +19,8 @@ class Observer : public NSObject {
   void received(NSNotification* n) {
     Seen seen{n->name()->string(), {}, NSThread::isMainThread(), n->object() == nullptr};
     if (NSDictionary* info = n->userInfo()) {
-      for (const auto& entry : info->entries()) seen.info[entry.first] = entry.second->description();
+      for (const auto& entry : info->entries())
+        seen.info[entry.first] = entry.second->description();
     }
     notifications.push_back(seen);
   }

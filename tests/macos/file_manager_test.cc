@@ -33,8 +33,8 @@ TEST(NSFileManagerTest, ReplaceMovesTheNewItemIntoPlaceWithOrWithoutAnOriginal) 
     NSURL* result = nullptr;
     NSError* error = nullptr;
     EXPECT_TRUE(files->replaceItemAtURL(NSURL::fileURLWithPath(NSStr(original)),
-                                        NSURL::fileURLWithPath(NSStr(fresh)), nullptr, 0,
-                                        &result, &error));
+                                        NSURL::fileURLWithPath(NSStr(fresh)), nullptr, 0, &result,
+                                        &error));
     EXPECT_EQ(error, nullptr);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->path()->string(), original);
@@ -43,8 +43,8 @@ TEST(NSFileManagerTest, ReplaceMovesTheNewItemIntoPlaceWithOrWithoutAnOriginal) 
   }
   NSError* error = nullptr;
   EXPECT_FALSE(files->replaceItemAtURL(NSURL::fileURLWithPath(NSStr(original)),
-                                       NSURL::fileURLWithPath(NSStr(dir.path() + "/gone")),
-                                       nullptr, 0, nullptr, &error));
+                                       NSURL::fileURLWithPath(NSStr(dir.path() + "/gone")), nullptr,
+                                       0, nullptr, &error));
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->code(), ENOENT);
   EXPECT_EQ(Read(original), "second");

@@ -85,7 +85,8 @@ TEST(NSStringTest, FormatTakesArgumentsAsDataNeverAsFormat) {
        "Update failed because 50% of %@ %d"},
       {NSString::stringWithFormat("%d%%", 25), "25%"},
       {NSString::stringWithFormat("Task status = %ld (%d)", 1L, 2), "Task status = 1 (2)"},
-      {NSString::stringWithFormat("%@ and %s", static_cast<NSObject*>(nullptr)), "(null) and (null)"},
+      {NSString::stringWithFormat("%@ and %s", static_cast<NSObject*>(nullptr)),
+       "(null) and (null)"},
       {NSString::stringWithFormat("Unzipping %@ to %@", NSStr("/a.zip"), NSStr("/b")),
        "Unzipping /a.zip to /b"},
   };

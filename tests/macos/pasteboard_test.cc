@@ -84,8 +84,7 @@ TEST_F(PasteboardTest, SettersNeedADeclaredTypeAndReadersConvert) {
   NSURL::URLWithString(NSStr("https://example.test/a"))->writeToPasteboard(pasteboard_);
   EXPECT_EQ(NSURL::URLFromPasteboard(pasteboard_)->absoluteString()->string(),
             "https://example.test/a");
-  EXPECT_EQ(pasteboard_->stringForType(NSStr(NSURLPboardType))->string(),
-            "https://example.test/a");
+  EXPECT_EQ(pasteboard_->stringForType(NSStr(NSURLPboardType))->string(), "https://example.test/a");
 }
 
 TEST_F(PasteboardTest, OwnerIsAskedForUnsetTypesWhenReadAndOnlyThen) {

@@ -43,8 +43,7 @@ TEST(PropertyListTest, ReadsTopLevelStrings) {
 TEST(PropertyListTest, RefusesWhatIsNotAPropertyListDictionary) {
   for (const char* xml :
        {"", "not xml", "<plist><array><string>a</string></array></plist>",
-        "<plist><dict><key>A</key><string>unclosed",
-        "<plist><dict><key>A</key></dict></plist>",
+        "<plist><dict><key>A</key><string>unclosed", "<plist><dict><key>A</key></dict></plist>",
         "<plist><dict><string>no key</string></dict></plist>",
         "<plist><dict><!-- open comment </dict></plist>"}) {
     Strings strings = {{"kept", "yes"}};

@@ -47,7 +47,9 @@ TEST(NSRunningApplicationTest, FindsProcessesOfBundlesWithTheIdentifierOldestFir
 
   // One character off, or no identifier, finds nothing.
   EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(
-                NSStr(identifier.substr(0, identifier.size() - 1)))->count(), 0u);
+                NSStr(identifier.substr(0, identifier.size() - 1)))
+                ->count(),
+            0u);
   FakeApplication unnamed(dir.path(), "Unnamed", "");
   EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(NSStr(""))->count(), 0u);
   EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(nullptr)->count(), 0u);
@@ -71,7 +73,9 @@ TEST(NSRunningApplicationTest, AProgramOutsideABundleOrWithoutInfoIsNoApplicatio
   ASSERT_TRUE(loose->launchError().empty());
   FakeApplication without_plist(dir.path(), "Bare", "unused");
   std::remove((without_plist.bundle() + "/Contents/Info.plist").c_str());
-  EXPECT_EQ(NSRunningApplication::runningApplicationsWithBundleIdentifier(NSStr(identifier))->count(), 0u);
+  EXPECT_EQ(
+      NSRunningApplication::runningApplicationsWithBundleIdentifier(NSStr(identifier))->count(),
+      0u);
   std::map<std::string, std::string> info;
   EXPECT_FALSE(macos::BundleInfoForProcess(without_plist.pid(), &info));
   EXPECT_FALSE(macos::BundleInfoForProcess(getpid(), &info));

@@ -16,7 +16,8 @@
 namespace {
 
 NSTask* RunTask(const std::string& path, const std::vector<std::string>& arguments) {
-  NSTask* task = NSTask::launchedTaskWithLaunchPath(NSStr(path), NSArray::arrayWithStrings(arguments));
+  NSTask* task =
+      NSTask::launchedTaskWithLaunchPath(NSStr(path), NSArray::arrayWithStrings(arguments));
   task->waitUntilExit();
   return task;
 }
@@ -57,14 +58,16 @@ TEST(NSTaskTest, AnEndWhoseStatusIsLostIsAFailure) {
   ignore.sa_handler = SIG_IGN;
   ASSERT_EQ(sigaction(SIGCHLD, &ignore, &previous), 0);
   NSTask* waited = RunTask("/bin/true", {});
-  NSTask* polled = NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
+  NSTask* polled =
+      NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
   // Its end is seen once the kernel has reaped it; a guard, not a speed goal.
   for (int i = 0; i < 1000 && polled->isRunning(); ++i) usleep(10000);
   sigaction(SIGCHLD, &previous, nullptr);
   expectLost(waited);
   expectLost(polled);
 
-  NSTask* reaped = NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
+  NSTask* reaped =
+      NSTask::launchedTaskWithLaunchPath(NSStr("/bin/true"), NSArray::arrayWithStrings({}));
   int status = -1;
   ASSERT_EQ(waitpid(reaped->processIdentifier(), &status, 0), reaped->processIdentifier());
   EXPECT_EQ(status, 0);
@@ -104,7 +107,8 @@ TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {
   orv_test::ScratchFolder dir;
   const std::string out = dir.path() + "/out";
   setenv("ORV_TASK_TEST", "inherited", 1);
-  RunTask("/bin/sh", {"-c", "printf '%s|' \"$@\" \"$ORV_TASK_TEST\" > \"$0\"", out, "a b", "%@", ""});
+  RunTask("/bin/sh",
+          {"-c", "printf '%s|' \"$@\" \"$ORV_TASK_TEST\" > \"$0\"", out, "a b", "%@", ""});
   unsetenv("ORV_TASK_TEST");
   std::stringstream written;
   written << std::ifstream(out).rdbuf();
@@ -138,9 +142,8 @@ TEST(NSTaskTest, ObserversSeeEveryLaunchAndEveryEnd) {
   NSTask::setLaunchObserver([&](NSTask* task) {
     seen.push_back("launch " + task->launchPath()->string() + " " + task->launchError());
   });
-  NSTask::setTerminationObserver([&](NSTask* task) {
-    seen.push_back("end " + std::to_string(task->terminationStatus()));
-  });
+  NSTask::setTerminationObserver(
+      [&](NSTask* task) { seen.push_back("end " + std::to_string(task->terminationStatus())); });
   RunTask("/bin/sh", {"-c", "exit 3"});
   RunTask("/nonexistent", {});
   NSTask::setLaunchObserver(nullptr);

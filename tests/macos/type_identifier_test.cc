@@ -1,5 +1,5 @@
-// Well-formed UTF-8 strings, CoreFoundation strings and the type identifiers made from MIME types; the
-// window's drag request, screen conversion and made mouse events.
+// Well-formed UTF-8 strings, CoreFoundation strings and the type identifiers made from MIME types;
+// the window's drag request, screen conversion and made mouse events.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,13 +30,11 @@ TEST(TypeIdentifierTest, DeclaredMimeTypesGiveTheirIdentifiers) {
 TEST(TypeIdentifierTest, OtherTagsGiveStableDynamicIdentifiers) {
   const std::string one = IdentifierFor("application/x-orv-unknown");
   EXPECT_EQ(one.rfind("dyn.a", 0), 0u);
-  EXPECT_EQ(one.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.", 0),
-            std::string::npos);
+  EXPECT_EQ(one.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.", 0), std::string::npos);
   EXPECT_EQ(one, IdentifierFor("application/x-orv-unknown"));
   EXPECT_EQ(one, IdentifierFor("APPLICATION/X-ORV-UNKNOWN"));
   EXPECT_NE(one, IdentifierFor("application/x-orv-unknowo"));
-  EXPECT_EQ(UTTypeCreatePreferredIdentifierForTag(kUTTagClassMIMEType, nullptr, nullptr),
-            nullptr);
+  EXPECT_EQ(UTTypeCreatePreferredIdentifierForTag(kUTTagClassMIMEType, nullptr, nullptr), nullptr);
 }
 
 TEST(TypeIdentifierTest, CreatedStringsBelongToTheCallerAndCheckTheirEncoding) {
@@ -61,14 +59,15 @@ TEST(StringTest, Utf8BytesMustBeWellFormed) {
 
 TEST(WindowDragTest, DragRequestReachesTheObserverAndScreenPointsConvert) {
   NSAutoreleasePool pool;
-  NSWindow* window = (new NSWindow)->initWithContentRect(NSMakeRect(100, 50, 300, 200), 0,
-                                                          NSBackingStoreBuffered, false);
+  NSWindow* window =
+      (new NSWindow)
+          ->initWithContentRect(NSMakeRect(100, 50, 300, 200), 0, NSBackingStoreBuffered, false);
   window->setWindowNumber(7);
   EXPECT_EQ(window->convertScreenToBase(NSMakePoint(110, 70)).x, 10);
   EXPECT_EQ(window->convertScreenToBase(NSMakePoint(110, 70)).y, 20);
 
-  NSEvent* event = NSEvent::mouseEventWithType(NSEventTypeLeftMouseDragged, NSMakePoint(5, 6),
-                                               0x40, 12.5, 7, nullptr, 0, 1, 1.0f);
+  NSEvent* event = NSEvent::mouseEventWithType(NSEventTypeLeftMouseDragged, NSMakePoint(5, 6), 0x40,
+                                               12.5, 7, nullptr, 0, 1, 1.0f);
   EXPECT_EQ(event->type(), NSEventTypeLeftMouseDragged);
   EXPECT_EQ(event->modifierFlags(), 0x40u);
   EXPECT_EQ(event->timestamp(), 12.5);

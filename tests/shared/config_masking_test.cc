@@ -24,11 +24,9 @@ TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
        "{\"a\":{\"b\":[{\"groupKey\" : \"***\"}]}}"},
       {"{\"secret\":12345,\"x\":1}", "{\"secret\":***,\"x\":1}"},
       {"{\"secret\":true}", "{\"secret\":***}"},
-      {"{\"secret\":{\"a\":\"}\",\"b\":[1]},\"x\":\"y\"}",
-       "{\"secret\":***,\"x\":\"y\"}"},
+      {"{\"secret\":{\"a\":\"}\",\"b\":[1]},\"x\":\"y\"}", "{\"secret\":***,\"x\":\"y\"}"},
       {"{\"secret\": // line\n \"abc\"}", "{\"secret\": // line\n \"***\"}"},
-      {"{\"secret\":[ /* \" */ \"a]\", \"b\" // ]\n],\"z\":1}",
-       "{\"secret\":***,\"z\":1}"},
+      {"{\"secret\":[ /* \" */ \"a]\", \"b\" // ]\n],\"z\":1}", "{\"secret\":***,\"z\":1}"},
       {"{\"secr\\u0065t\":\"abc\",\"secret\":\"twice\"}",
        "{\"secr\\u0065t\":\"***\",\"secret\":\"***\"}"},
       // The key's word inside other values and names is just text.
@@ -45,8 +43,7 @@ TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
       {"[\"[{\\\"groupKey\\\":1}]\", \"{\\\"k\\\":1}\"]", "[\"***\", \"{\\\"k\\\":1}\"]"},
       // A quoted text that does not parse is hidden when the scanner finds a
       // masked key in it.
-      {"{\"p\":\"{\\\"secret\\\":\\\"abc\\\"\", \"q\":\"[1,\"}",
-       "{\"p\":\"***\", \"q\":\"[1,\"}"},
+      {"{\"p\":\"{\\\"secret\\\":\\\"abc\\\"\", \"q\":\"[1,\"}", "{\"p\":\"***\", \"q\":\"[1,\"}"},
       // A URL's password, wherever it stands.
       {"{\"config\":{\"httpsProxy\":\"http://proxy-user:pw@10.0.0.1:3128\"},"
        "\"u\":\"me:p@ss:w@host/path?q=a@b\",\"mail\":\"a@b.example\"}",
@@ -65,14 +62,14 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{secret: abc, groupKey:'g k'}", "{secret: ***, groupKey:'***'}"},
       {"{'secret':'abc'}", "{'secret':'***'}"},
       {"stray \" quote {\"secret\":\"abc\"}", "stray \" quote {\"secret\":\"***\"}"},
-      {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"", "{\"payload\":\"{\\\"secret\\\":\\\"***\\\"}\""},
+      {"{\"payload\":\"{\\\"secret\\\":\\\"a\\\\\\\"b\\\"}\"",
+       "{\"payload\":\"{\\\"secret\\\":\\\"***\\\"}\""},
       // Where a value's end cannot be told, nothing after it is shown.
       {"{\"secret\":\"abc", "{\"secret\":\"***"},
       {"{\"secret\":{\"a\":\"abc", "{\"secret\":***"},
       {"{\"secret\" /* note */ : \"abc\"}", "{\"secret\" ***"},
       {"{\"secret\": // line\n \"abc\"", "{\"secret\": ***"},
-      {"{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"LEAKED\"",
-       "{\"toolkitUrl\":\"secret:***"},
+      {"{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"LEAKED\"", "{\"toolkitUrl\":\"secret:***"},
       {"{\"a\":\"secret /* x\", \"secret\":\"LEAKED\"", "{\"a\":\"secret ***"},
       // A bare value runs to the end of its member or line, blanks and all.
       {"secret: correct horse battery staple", "secret: ***"},
@@ -89,11 +86,10 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
 }
 
 TEST(ConfigMaskingTest, QuotedJsonIsReadToABoundedLevelAndDepth) {
-  const std::string deep_hidden =
-      std::string(999, '[') + "\"***\"" + std::string(999, ']');
+  const std::string deep_hidden = std::string(999, '[') + "\"***\"" + std::string(999, ']');
   const std::string shallow = orv_test::QuotedJsonLayers(5, 1);
-  const std::string secret_inside = orv_test::WrapInQuotedJson(
-      orv_test::WrapInQuotedJson(R"({"secret":"s"})", 2), 1);
+  const std::string secret_inside =
+      orv_test::WrapInQuotedJson(orv_test::WrapInQuotedJson(R"({"secret":"s"})", 2), 1);
   const MaskCase cases[] = {
       // Nesting counts across the quoted texts: the reader's bound is met
       // inside the first one, which is hidden whole.
@@ -138,10 +134,9 @@ TEST(ConfigMaskingTest, NoLineEverCarriesASecretValue) {
   }
   std::string everything;
   for (const auto& line : capture.lines()) everything += line.message + "\n";
-  for (const char* secret : {"S1-", "S2-", "S3-", "S4-", "S5-", "S6-", "S7-",
-                             "S8-", "S9-", "S10-", "S11-", "S13-", "S14-",
-                             "S15-", "S16-", "S17-", "S18-", "S19-",
-                             "12345678901"}) {
+  for (const char* secret :
+       {"S1-", "S2-", "S3-", "S4-", "S5-", "S6-", "S7-", "S8-", "S9-", "S10-", "S11-", "S13-",
+        "S14-", "S15-", "S16-", "S17-", "S18-", "S19-", "12345678901"}) {
     EXPECT_EQ(everything.find(secret), std::string::npos) << secret;
   }
   EXPECT_NE(everything.find("\"secret\":\"***\""), std::string::npos);

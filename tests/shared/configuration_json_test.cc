@@ -33,8 +33,7 @@ bool Contains(const Lines& lines, const std::string& line) {
 std::string ClosingLine() {
   char thread[16];
   snprintf(thread, sizeof(thread), "%x", ORVHelpers::getThreadId());
-  return "Read ORV configuration, pid=" + std::to_string(getpid()) +
-         ", thread=" + thread;
+  return "Read ORV configuration, pid=" + std::to_string(getpid()) + ", thread=" + thread;
 }
 
 TEST(ConfigurationTextTest, ValueAsStringFormats) {
@@ -42,11 +41,20 @@ TEST(ConfigurationTextTest, ValueAsStringFormats) {
     const char* json;
     const char* text;
   } cases[] = {
-      {"null", ""},          {"\"s\"", "s"},           {"true", "true"},
-      {"false", "false"},    {"123456", "123456"},     {"1234567", "1.23457e+06"},
-      {"-42", "-42"},        {"3000000000", "3e+09"},  {"2.9", "2"},
-      {"-2.9", "-2"},        {"1e3", "1000"},          {"-2147483648", "-2147483648"},
-      {"2147483647.0", "2147483647"},                  {"[1]", ""},
+      {"null", ""},
+      {"\"s\"", "s"},
+      {"true", "true"},
+      {"false", "false"},
+      {"123456", "123456"},
+      {"1234567", "1.23457e+06"},
+      {"-42", "-42"},
+      {"3000000000", "3e+09"},
+      {"2.9", "2"},
+      {"-2.9", "-2"},
+      {"1e3", "1000"},
+      {"-2147483648", "-2147483648"},
+      {"2147483647.0", "2147483647"},
+      {"[1]", ""},
       {"{}", ""},
   };
   for (const auto& c : cases) {
@@ -54,8 +62,7 @@ TEST(ConfigurationTextTest, ValueAsStringFormats) {
     ASSERT_TRUE(json_compat::Parse(c.json, &value)) << c.json;
     std::string text = "unset";
     std::string failure;
-    EXPECT_TRUE(ORVConfiguration::getValueAsString(value, &text, &failure))
-        << c.json;
+    EXPECT_TRUE(ORVConfiguration::getValueAsString(value, &text, &failure)) << c.json;
     EXPECT_EQ(text, c.text) << c.json;
   }
   for (const char* json : {"2147483648.0", "-2147483649.0", "12345678901", "1e999"}) {
@@ -149,8 +156,7 @@ TEST(ConfigurationTextTest, NestedNumbersAndBooleans) {
   EXPECT_TRUE(store->getPermission("contentCacheEnable"));
 
   bool ok = true;
-  const Lines lines =
-      Parse("{\"config\":{\"schoolId\":12345678901}}", true, &ok);
+  const Lines lines = Parse("{\"config\":{\"schoolId\":12345678901}}", true, &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(lines.back(), "Could not parse JSON configuration.");
   EXPECT_FALSE(Contains(lines, ClosingLine()));
@@ -170,8 +176,8 @@ TEST(ConfigurationTextTest, OuIdsAndOtherLists) {
   EXPECT_EQ(ORVConfigurationTestPeer::ouIds(), expected);
   EXPECT_EQ(store->GetConfig("ouIds"), "single");
 
-  const Lines lines = Parse(
-      "{\"validurlprefix\":[\"https://x.example/\"], \"misc\":[\"a\"]}", false);
+  const Lines lines =
+      Parse("{\"validurlprefix\":[\"https://x.example/\"], \"misc\":[\"a\"]}", false);
   EXPECT_TRUE(Contains(lines, "Setting URL Prefix, length: 1"));
   EXPECT_EQ(store->GetConfig("misc"), "");
 }
@@ -181,9 +187,16 @@ TEST(ConfigurationTextTest, TopLevelValuesThatAreNotObjects) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"42", true}, {"\"text\"", true}, {"[]", true}, {"null", true},
-      {"{\"a\":1} trailing", true}, {"/* c */ {\"a\":1}", true},
-      {"[1]", false}, {"", false}, {"   ", false}, {"// c", false},
+      {"42", true},
+      {"\"text\"", true},
+      {"[]", true},
+      {"null", true},
+      {"{\"a\":1} trailing", true},
+      {"/* c */ {\"a\":1}", true},
+      {"[1]", false},
+      {"", false},
+      {"   ", false},
+      {"// c", false},
       {"{\"a\":", false},
   };
   for (const auto& c : cases) {
@@ -201,8 +214,7 @@ TEST(ConfigurationTextTest, TopLevelValuesThatAreNotObjects) {
 TEST(ConfigurationTextTest, FailureKeepsEarlierMembers) {
   ORVConfiguration* store = ORVConfiguration::get();
   bool ok = true;
-  Parse("{\"c\":5e20, \"a\":\"first\", \"b\":\"second\", \"d\":\"never\"}",
-        false, &ok);
+  Parse("{\"c\":5e20, \"a\":\"first\", \"b\":\"second\", \"d\":\"never\"}", false, &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(store->GetConfig("a"), "first");
   EXPECT_EQ(store->GetConfig("b"), "second");
@@ -219,8 +231,8 @@ TEST(ConfigurationTextTest, ApplyConfigurationOfBrokenText) {
   const std::string masked = "{\"secret\":\"***\", \"deviceId\":";
   const Lines expected = {
       "Applying configuration: " + masked,
-      "Error reading config file: " + platform_info::configFilePath() +
-          " : " + std::to_string(text.size()),
+      "Error reading config file: " + platform_info::configFilePath() + " : " +
+          std::to_string(text.size()),
       "Couldn't read config: [" + masked + "]",
       "Failed to read config file",
   };
@@ -234,9 +246,8 @@ TEST(ConfigurationTextTest, ApplyConfigurationOfBrokenText) {
 TEST(ConfigurationTextTest, ApplyConfigurationMergesTopLevelAndMasks) {
   ORVConfiguration* store = ORVConfiguration::get();
   bool ok = false;
-  Lines lines = Apply(
-      "{\"secret\":\"abc\",\"config\":{\"groupKey\":\"gk\",\"baseUrl\":\"b\"}}",
-      &ok);
+  Lines lines =
+      Apply("{\"secret\":\"abc\",\"config\":{\"groupKey\":\"gk\",\"baseUrl\":\"b\"}}", &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(lines[0],
             "Applying configuration: {\"secret\":\"***\",\"config\":"
@@ -251,8 +262,7 @@ TEST(ConfigurationTextTest, ApplyConfigurationMergesTopLevelAndMasks) {
 
   lines = Apply("{\"config\":{\"hbxUrl\":\"h\"},\"deviceId\":\"d\"}", &ok);
   const Json::Value& root = ORVConfigurationTestPeer::configRoot();
-  EXPECT_EQ(root.getMemberNames(),
-            (std::vector<std::string>{"config", "deviceId", "secret"}));
+  EXPECT_EQ(root.getMemberNames(), (std::vector<std::string>{"config", "deviceId", "secret"}));
   EXPECT_FALSE(root["config"].isMember("baseUrl"));  // replaced whole
   EXPECT_EQ(root["config"]["hbxUrl"].asString(), "h");
 }

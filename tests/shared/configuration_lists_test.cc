@@ -48,16 +48,15 @@ TEST_F(OpenGateTest, EmptyListAllowsEveryDomainOverHttpsAndHttp) {
   CefAddCrossOriginWhitelistEntry("https://old.example", "https", "", true);
   const Lines lines = Save("ValidURLPrefix", {});
   EXPECT_EQ(lines, (Lines{"Setting URL Prefix, length: 0", "Setting CORS whitelist"}));
-  EXPECT_EQ(GetCrossOriginWhitelist(),
-            (Entries{{"https://base.example", "https", "", true},
-                     {"https://base.example", "http", "", true}}));
+  EXPECT_EQ(GetCrossOriginWhitelist(), (Entries{{"https://base.example", "https", "", true},
+                                                {"https://base.example", "http", "", true}}));
   EXPECT_TRUE(ORVConfigurationTestPeer::validUrlPrefixes().empty());
 }
 
 TEST_F(OpenGateTest, PrefixesGetOneEntryEachPlusUpdateUrlAndBlob) {
-  const Lines lines = Save("ValidURLPrefix",
-                           {"http://Other.example:8080/p?q", "https://base.example/own",
-                            "https://x.example/?r=https://base.example", "not a url", ""});
+  const Lines lines =
+      Save("ValidURLPrefix", {"http://Other.example:8080/p?q", "https://base.example/own",
+                              "https://x.example/?r=https://base.example", "not a url", ""});
   EXPECT_EQ(ORVConfigurationTestPeer::validUrlPrefixes(),
             (List{"http://Other.example:8080/p?q", "https://base.example/own",
                   "https://x.example/?r=https://base.example", "not a url", "",
@@ -110,8 +109,7 @@ TEST_F(OpenGateTest, UnusableBaseUrlClearsAndAddsNothing) {
 }
 
 TEST_F(OpenGateTest, HeaderPrefixesAreKept) {
-  EXPECT_EQ(Save("authorizedheaderprefix", {"X-A", "X-B"}),
-            Lines{"Setting Header Prefixes"});
+  EXPECT_EQ(Save("authorizedheaderprefix", {"X-A", "X-B"}), Lines{"Setting Header Prefixes"});
   EXPECT_EQ(ORVConfigurationTestPeer::authorizedHeaderPrefixes(), (List{"X-A", "X-B"}));
 }
 

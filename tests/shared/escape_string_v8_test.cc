@@ -28,8 +28,7 @@ TEST(EscapeStringV8Test, QuotedEscapedTextEvaluatesToTheText) {
     for (const char* quote : {"\"", "'"}) {
       CefRefPtr<CefV8Value> result;
       CefRefPtr<CefV8Exception> exception;
-      ASSERT_TRUE(context->Eval(quote + EscapeString(text) + quote, result, exception))
-          << text;
+      ASSERT_TRUE(context->Eval(quote + EscapeString(text) + quote, result, exception)) << text;
       ASSERT_TRUE(result->IsString());
       EXPECT_EQ(result->GetStringValue().ToString(), text);
     }

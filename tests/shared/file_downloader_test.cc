@@ -48,8 +48,7 @@ const char kSetUpLine[] = "DEBUG Setting up curl request";
 const uint64_t kBigSize = 8 << 20;
 
 HttpResponse Route(const HttpRequest& request) {
-  if (request.target.find("/ok") != std::string::npos)
-    return {200, "OK", {}, "hello downloader"};
+  if (request.target.find("/ok") != std::string::npos) return {200, "OK", {}, "hello downloader"};
   if (request.target.find("/missing") != std::string::npos)
     return {404, "Not Found", {}, "no such page"};
   if (request.target.find("/moved") != std::string::npos)
@@ -63,8 +62,7 @@ HttpResponse Route(const HttpRequest& request) {
 }
 
 std::string ErrorLine(CURLcode code) {
-  return std::string("ERROR Got CURL Error on file download: ") +
-         curl_easy_strerror(code);
+  return std::string("ERROR Got CURL Error on file download: ") + curl_easy_strerror(code);
 }
 
 using orv_test::ReadFile;
@@ -88,8 +86,7 @@ int OpenDescriptors(const std::string& path) {
 // Proxy variables of the test's environment would change where libcurl
 // connects; each test sets the ones it wants.
 void ClearProxyEnvironment() {
-  for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY", "no_proxy",
-                           "NO_PROXY"})
+  for (const char* name : {"http_proxy", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"})
     unsetenv(name);
 }
 
@@ -109,8 +106,7 @@ class FileDownloaderTest : public testing::Test {
     ORVConfiguration::get()->SetStringConfig("httpsProxy", "");
   }
 
-  bool Fetch(const std::string& url, FileDownloader::CurlOptCallback hook =
-                                         nullptr) {
+  bool Fetch(const std::string& url, FileDownloader::CurlOptCallback hook = nullptr) {
     FileDownloader downloader(url, path_);
     if (hook) downloader.SetCurlOptCallback(hook);
     return downloader.Download();
@@ -142,9 +138,7 @@ TEST_F(FileDownloaderTest, RedirectIsNotFollowed) {
 }
 
 // A hook as the self-updater's, whose progress callback stops the transfer.
-int StopAtOnce(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return 1;
-}
+int StopAtOnce(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return 1; }
 void StoppingHook(void* curl) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopAtOnce);
@@ -158,8 +152,7 @@ TEST_F(FileDownloaderTest, TransferErrorsLogCurlTextAndLeaveEmptyFile) {
     CURLcode code;
   } cases[] = {
       {server_.Url("/missing"), nullptr, CURLE_HTTP_RETURNED_ERROR},
-      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok", nullptr,
-       CURLE_COULDNT_CONNECT},
+      {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/ok", nullptr, CURLE_COULDNT_CONNECT},
       {"nosuchscheme://127.0.0.1/ok", nullptr, CURLE_UNSUPPORTED_PROTOCOL},
       {server_.Url("/big"), &StoppingHook, CURLE_ABORTED_BY_CALLBACK},
   };
@@ -215,15 +208,13 @@ TEST_F(FileDownloaderTest, FileThatCannotBeWrittenFailsTheDownload) {
   EXPECT_EQ(log_->lines, (Lines{kSetUpLine, ErrorLine(CURLE_WRITE_ERROR)}));
   log_->lines.clear();
   EXPECT_FALSE(Fetch(server_.Url("/empty")));
-  EXPECT_EQ(log_->lines,
-            (Lines{kSetUpLine, "ERROR Could not write the downloaded file " + path_}));
+  EXPECT_EQ(log_->lines, (Lines{kSetUpLine, "ERROR Could not write the downloaded file " + path_}));
   EXPECT_FALSE(fs::exists(path_));
 }
 
 TEST_F(FileDownloaderTest, EveryPathReleasesTheFile) {
-  const std::string urls[] = {
-      server_.Url("/ok"), server_.Url("/missing"),
-      "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", ""};
+  const std::string urls[] = {server_.Url("/ok"), server_.Url("/missing"),
+                              "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", ""};
   for (const std::string& url : urls) {
     SCOPED_TRACE(url);
     Fetch(url);
@@ -240,8 +231,7 @@ TEST_F(FileDownloaderTest, EveryPathReleasesTheFile) {
 struct Progress {
   static int calls;
   static curl_off_t lastNow, lastTotal;
-  static int Record(void*, curl_off_t dltotal, curl_off_t dlnow, curl_off_t,
-                    curl_off_t) {
+  static int Record(void*, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
     ++calls;
     lastNow = dlnow;
     lastTotal = dltotal;
@@ -282,8 +272,8 @@ void OverridingHook(void* curl) {
 void NeverRunHook(void* curl) { curl_easy_setopt(curl, CURLOPT_URL, ""); }
 
 TEST_F(FileDownloaderTest, HookRunsAfterTheOtherOptionsAndIsReplaceable) {
-  ORVConfiguration::get()->SetStringConfig(
-      "httpsProxy", "http://127.0.0.1:" + std::to_string(ClosedPort()));
+  ORVConfiguration::get()->SetStringConfig("httpsProxy",
+                                           "http://127.0.0.1:" + std::to_string(ClosedPort()));
   FileDownloader downloader(server_.Url("/missing"), path_);
   downloader.SetCurlOptCallback(&NeverRunHook);
   downloader.SetCurlOptCallback(&OverridingHook);
@@ -304,8 +294,7 @@ TEST_F(FileDownloaderTest, HttpsProxySettingSendsTransferThroughProxy) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_NE(requests[0].Header("Via").find("tinyproxy"), std::string::npos);
   EXPECT_EQ(requests[0].Header("User-Agent"), kUserAgent);
-  EXPECT_NE(proxy.Log().find("GET " + server_.Url("/ok")), std::string::npos)
-      << proxy.Log();
+  EXPECT_NE(proxy.Log().find("GET " + server_.Url("/ok")), std::string::npos) << proxy.Log();
 }
 
 // No proxy option at all: libcurl's own default, here the environment's
@@ -343,9 +332,8 @@ TEST_F(FileDownloaderTest, TransfersOnTwoThreadsKeepTheirOwnFiles) {
   bool results[2] = {false, false};
   std::vector<std::thread> threads;
   for (int i = 0; i < 2; ++i) {
-    threads.emplace_back([&, i] {
-      results[i] = FileDownloader(server_.Url("/big"), paths[i]).Download();
-    });
+    threads.emplace_back(
+        [&, i] { results[i] = FileDownloader(server_.Url("/big"), paths[i]).Download(); });
   }
   for (auto& thread : threads) thread.join();
   for (int i = 0; i < 2; ++i) {

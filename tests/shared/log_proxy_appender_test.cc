@@ -3,7 +3,6 @@
 #include <log4cxx/helpers/class.h>
 #include <log4cxx/logger.h>
 
-
 #include <gtest/gtest.h>
 
 #include "compat/json/json_compat.h"
@@ -20,8 +19,7 @@ using Texts = std::vector<std::string>;
 bool HasShape(const std::string& text, const std::string& pattern) {
   if (text.size() != pattern.size()) return false;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (pattern[i] == '9' ? !isdigit(static_cast<unsigned char>(text[i]))
-                          : text[i] != pattern[i])
+    if (pattern[i] == '9' ? !isdigit(static_cast<unsigned char>(text[i])) : text[i] != pattern[i])
       return false;
   }
   return true;
@@ -29,8 +27,7 @@ bool HasShape(const std::string& text, const std::string& pattern) {
 
 LogProxyAppender* Appender() {
   auto appender = log4cxx::cast<LogProxyAppender>(
-      log4cxx::Logger::getRootLogger()->getAppender(
-          LOG4CXX_STR("AddLogAppender")));
+      log4cxx::Logger::getRootLogger()->getAppender(LOG4CXX_STR("AddLogAppender")));
   return appender.get();
 }
 
@@ -54,8 +51,7 @@ class LogProxyAppenderTest : public testing::Test {
   }
 
   LogProxyAppender* appender_ = nullptr;
-  log4cxx::LoggerPtr logger_ =
-      log4cxx::Logger::getLogger("com.orv.sb.TriggerHandler");
+  log4cxx::LoggerPtr logger_ = log4cxx::Logger::getLogger("com.orv.sb.TriggerHandler");
 };
 
 TEST_F(LogProxyAppenderTest, QueuesEventsFromInfoUpWithLayout) {
@@ -73,8 +69,7 @@ TEST_F(LogProxyAppenderTest, QueuesEventsFromInfoUpWithLayout) {
   const std::string tail = "] INFO  com.orv.sb.TriggerHandler - info line\n)";
   const size_t bracket = texts[0].find(" [");
   ASSERT_NE(bracket, std::string::npos) << texts[0];
-  EXPECT_TRUE(HasShape(texts[0].substr(0, bracket), head + "9999-99-99 99:99:99,999"))
-      << texts[0];
+  EXPECT_TRUE(HasShape(texts[0].substr(0, bracket), head + "9999-99-99 99:99:99,999")) << texts[0];
   EXPECT_GT(texts[0].find(tail), bracket + 2) << texts[0];
   EXPECT_EQ(texts[0].substr(texts[0].size() - tail.size()), tail);
   EXPECT_NE(texts[1].find("(warn|"), std::string::npos);
@@ -90,8 +85,7 @@ TEST_F(LogProxyAppenderTest, SendLogsNeedsABoundBrowser) {
   appender_->sendLogs();  // no browser: nothing leaves the queue
   LogProxyAppender::append("b", "2");
   LogProxyAppender::append("c", "3");
-  EXPECT_EQ(Drain(), (Texts{"AddLogAppender(a|1)", "AddLogAppender(b|2)",
-                            "AddLogAppender(c|3)"}));
+  EXPECT_EQ(Drain(), (Texts{"AddLogAppender(a|1)", "AddLogAppender(b|2)", "AddLogAppender(c|3)"}));
 }
 
 TEST_F(LogProxyAppenderTest, ForwardImmediatelySendsEachEvent) {
@@ -143,11 +137,11 @@ TEST(LogProxyAppenderClassTest, RuntimeClassInformation) {
   ASSERT_TRUE(appender);
   EXPECT_EQ(&appender->getClass(), &clazz);
   EXPECT_FALSE(appender->requiresLayout());
-  EXPECT_TRUE(appender->instanceof(log4cxx::Appender::getStaticClass()));
-  EXPECT_TRUE(appender->instanceof(log4cxx::spi::OptionHandler::getStaticClass()));
-  EXPECT_TRUE(appender->instanceof(log4cxx::helpers::Object::getStaticClass()));
-  EXPECT_FALSE(appender->instanceof(log4cxx::AppenderSkeleton::getStaticClass()));
-  EXPECT_FALSE(appender->instanceof(log4cxx::Layout::getStaticClass()));
+  EXPECT_TRUE(appender->instanceof (log4cxx::Appender::getStaticClass()));
+  EXPECT_TRUE(appender->instanceof (log4cxx::spi::OptionHandler::getStaticClass()));
+  EXPECT_TRUE(appender->instanceof (log4cxx::helpers::Object::getStaticClass()));
+  EXPECT_FALSE(appender->instanceof (log4cxx::AppenderSkeleton::getStaticClass()));
+  EXPECT_FALSE(appender->instanceof (log4cxx::Layout::getStaticClass()));
 }
 
 TEST(LogProxyAppenderClassTest, StaticAppendWithoutTheAppenderDropsTheLine) {
@@ -207,8 +201,8 @@ TEST_F(WriteJavascriptTest, WaitsForAppAndAttributes) {
 
   LogProxyAppender::append("info", "one");
   LogProxyAppender::append("warn", "two");
-  const char* pages[] = {"", "var App = 5;", "var App = {};",
-                         "App = {attributes: 'text'};", "App = {attributes: null};"};
+  const char* pages[] = {"", "var App = 5;", "var App = {};", "App = {attributes: 'text'};",
+                         "App = {attributes: null};"};
   for (const char* page : pages) {
     if (*page) Run(page);
     LogProxyAppender::writeJavascript(context_);
@@ -274,7 +268,8 @@ TEST_F(WriteJavascriptTest, TrimsLineEndsAndEscapesForThePage) {
       {"info", "tab\t", "info", "tab\t"},
       {"info", " \r\n \n", "info", ""},
       {"le\"vel", "q\" b\\ n\n x'", "le\"vel", "q\" b\\ n\n x'"},
-      {"info", "</script> \xc3\xa9 \xf0\x9f\x98\x80", "info", "</script> \xc3\xa9 \xf0\x9f\x98\x80"},
+      {"info", "</script> \xc3\xa9 \xf0\x9f\x98\x80", "info",
+       "</script> \xc3\xa9 \xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) LogProxyAppender::append(c.level, c.line);
   LogProxyAppender::writeJavascript(context_);

@@ -13,11 +13,9 @@ namespace {
 using cef_internal::ScopedLogCapture;
 
 TEST(ORVConfigurationTest, FirstCheckPermissionBuildsStoreWithDefaults) {
-  EXPECT_FALSE(log4cxx::Logger::getRootLogger()->getAppender(
-      LOG4CXX_STR("AddLogAppender")));
+  EXPECT_FALSE(log4cxx::Logger::getRootLogger()->getAppender(LOG4CXX_STR("AddLogAppender")));
   EXPECT_FALSE(ORVConfiguration::checkPermission("autoUpdate"));
-  EXPECT_TRUE(log4cxx::Logger::getRootLogger()->getAppender(
-      LOG4CXX_STR("AddLogAppender")));
+  EXPECT_TRUE(log4cxx::Logger::getRootLogger()->getAppender(LOG4CXX_STR("AddLogAppender")));
   EXPECT_EQ(ORVConfiguration::get(), ORVConfiguration::get());
   EXPECT_EQ(ORVConfigurationTestPeer::permissions().size(), 15u);
 
@@ -26,13 +24,12 @@ TEST(ORVConfigurationTest, FirstCheckPermissionBuildsStoreWithDefaults) {
     const char* name;
     bool expected;
   } cases[] = {
-      {"HideTaskBar", true},        {"hidetaskbar", true},
-      {"HIDETASKBAR", true},        {"AllowAltTab", false},
+      {"HideTaskBar", true},         {"hidetaskbar", true},
+      {"HIDETASKBAR", true},         {"AllowAltTab", false},
       {"contentCacheEnable", false}, {"ClearClipboardOnBegin", true},
       {"ShowWindowMaximized", true}, {"AllowSystemEventLogging", false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(store->getPermission(c.name), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(store->getPermission(c.name), c.expected) << c.name;
   EXPECT_EQ(store->GetConfig("baseUrl"), "");
   // Look-ups add nothing.
   EXPECT_EQ(ORVConfigurationTestPeer::permissions().size(), 15u);

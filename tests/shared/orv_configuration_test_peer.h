@@ -8,26 +8,19 @@
 class ORVConfigurationTestPeer {
  public:
   static void OpenPrefixGate() { store()->prefixGate = store(); }
-  static void SetCallback(const std::string& key,
-                          ORVConfiguration::ChangeCallback callback) {
+  static void SetCallback(const std::string& key, ORVConfiguration::ChangeCallback callback) {
     store()->changeCallbacks[key] = callback;
   }
   static size_t CallbackCount() { return store()->changeCallbacks.size(); }
   static const std::vector<std::string>& ouIds() { return store()->ouIds; }
-  static const std::vector<std::string>& validUrlPrefixes() {
-    return store()->validUrlPrefixes;
-  }
+  static const std::vector<std::string>& validUrlPrefixes() { return store()->validUrlPrefixes; }
   static const std::vector<std::string>& authorizedHeaderPrefixes() {
     return store()->authorizedHeaderPrefixes;
   }
   static const std::string& configJson() { return store()->configJson; }
   static const Json::Value& configRoot() { return store()->configRoot; }
-  static const std::map<std::string, bool>& permissions() {
-    return store()->permissions;
-  }
-  static const std::map<std::string, std::string>& stringConfig() {
-    return store()->stringConfig;
-  }
+  static const std::map<std::string, bool>& permissions() { return store()->permissions; }
+  static const std::map<std::string, std::string>& stringConfig() { return store()->stringConfig; }
   // Ends the store and detaches its log appender, so that the next use
   // builds a fresh one, as in a new process.
   static void Reset() {

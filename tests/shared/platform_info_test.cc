@@ -31,11 +31,9 @@ TEST(PlatformInfoTest, BrowserBundleFromMainBundle) {
       {"", "", "auditsummary"},
   };
   for (const auto& c : cases) {
-    const std::string browser_bundle =
-        platform_info::browserBundleForMainBundle(c.main_bundle);
+    const std::string browser_bundle = platform_info::browserBundleForMainBundle(c.main_bundle);
     EXPECT_EQ(browser_bundle, c.browser_bundle) << c.main_bundle;
-    EXPECT_EQ(platform_info::pathBesideBundle(browser_bundle, "auditsummary"),
-              c.stored_checks)
+    EXPECT_EQ(platform_info::pathBesideBundle(browser_bundle, "auditsummary"), c.stored_checks)
         << c.main_bundle;
   }
   EXPECT_EQ(platform_info::pathBesideBundle("/Volumes/Disk/Tests/ORVTessary.app",
@@ -106,9 +104,12 @@ TEST(PlatformInfoTest, IpAddressRule) {
        "192.168.1.9"},
       {{{"en0", up, "fe80::1"}, {"en1", running, "2001:db8::7"}}, "2001:db8::7"},
       {{{"en0", up, "fe80::1"}, {"en1", up, "10.1.1.1"}}, "10.1.1.1"},
-      {{{"lo0", up | IFF_LOOPBACK, "127.0.0.1"}, {"utun0", up, "10.8.0.2"},
-        {"bridge0", up, "10.9.0.1"}, {"en0", 0, "10.0.0.5"},
-        {"en2", up | IFF_LOOPBACK, "10.0.0.6"}, {"en3", up, nullptr}},
+      {{{"lo0", up | IFF_LOOPBACK, "127.0.0.1"},
+        {"utun0", up, "10.8.0.2"},
+        {"bridge0", up, "10.9.0.1"},
+        {"en0", 0, "10.0.0.5"},
+        {"en2", up | IFF_LOOPBACK, "10.0.0.6"},
+        {"en3", up, nullptr}},
        "error"},
       {{}, "error"},
       {{{"enp3s0", up, "172.16.0.4"}}, "172.16.0.4"},
@@ -123,14 +124,39 @@ TEST(PlatformInfoTest, IpAddressRule) {
 
 TEST(PlatformInfoTest, ToJsonHasAllMembersFromMachineAndStore) {
   Json::Value info = platform_info::toJSON();
-  const std::vector<std::string> keys = {
-      "HBX_url", "RAM", "autoUpdate", "clientCommitHash", "clientLibCommitHash",
-      "client_version", "commonCommitHash", "contentCache", "contentCacheEnable",
-      "deviceId", "districtId", "districtName", "hbxUrl", "httpsProxy", "installPath",
-      "internalIp", "ipAddress", "loadSimulationEnable", "machine", "machineName",
-      "minorVersion", "orgUnitId", "orgUnitName", "os_description", "os_version",
-      "sbOSArchName", "sb_os", "schoolId", "schoolName", "startupUrl", "sysname",
-      "updateUrl", "username"};
+  const std::vector<std::string> keys = {"HBX_url",
+                                         "RAM",
+                                         "autoUpdate",
+                                         "clientCommitHash",
+                                         "clientLibCommitHash",
+                                         "client_version",
+                                         "commonCommitHash",
+                                         "contentCache",
+                                         "contentCacheEnable",
+                                         "deviceId",
+                                         "districtId",
+                                         "districtName",
+                                         "hbxUrl",
+                                         "httpsProxy",
+                                         "installPath",
+                                         "internalIp",
+                                         "ipAddress",
+                                         "loadSimulationEnable",
+                                         "machine",
+                                         "machineName",
+                                         "minorVersion",
+                                         "orgUnitId",
+                                         "orgUnitName",
+                                         "os_description",
+                                         "os_version",
+                                         "sbOSArchName",
+                                         "sb_os",
+                                         "schoolId",
+                                         "schoolName",
+                                         "startupUrl",
+                                         "sysname",
+                                         "updateUrl",
+                                         "username"};
   EXPECT_EQ(info.getMemberNames(), keys);
   for (const char* key : {"HBX_url", "contentCache", "deviceId", "schoolId", "updateUrl",
                           "clientLibCommitHash", "orgUnitName", "startupUrl"}) {
@@ -146,8 +172,8 @@ TEST(PlatformInfoTest, ToJsonHasAllMembersFromMachineAndStore) {
   EXPECT_EQ(info["ipAddress"], info["internalIp"]);
   EXPECT_EQ(info["RAM"].type(), Json::uintValue);
   EXPECT_EQ(info["RAM"].asUInt(),
-            static_cast<unsigned>((static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) *
-                                   sysconf(_SC_PAGE_SIZE)) >> 20));
+            static_cast<unsigned>(
+                (static_cast<uint64_t>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGE_SIZE)) >> 20));
   for (const char* key : {"clientCommitHash", "commonCommitHash"}) {
     const std::string hash = info[key].asString();
     EXPECT_EQ(hash.size(), 40u) << key;
@@ -157,7 +183,8 @@ TEST(PlatformInfoTest, ToJsonHasAllMembersFromMachineAndStore) {
 
   ASSERT_TRUE(ORVConfiguration::get()->parseJSONConfiguration(
       "{\"hbxUrl\":\"h\",\"autoUpdate\":\"true\",\"contentCacheEnable\":true,"
-      "\"config\":{\"schoolName\":\"S\"}}", false));
+      "\"config\":{\"schoolName\":\"S\"}}",
+      false));
   info = platform_info::toJSON();
   EXPECT_EQ(info["HBX_url"].asString(), "h");
   EXPECT_EQ(info["hbxUrl"].asString(), "h");

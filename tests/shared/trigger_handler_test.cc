@@ -24,10 +24,15 @@ namespace {
 
 using orv_test::CapturingAppender;
 
-const char* const kNativeNames[] = {
-    "onEvent",           "quit",    "castle",
-    "getPlatformInfo",   "addReadinessTests", "getSavedReadiness",
-    "parseSecurityDetails", "quitting", "noSuchFunction"};
+const char* const kNativeNames[] = {"onEvent",
+                                    "quit",
+                                    "castle",
+                                    "getPlatformInfo",
+                                    "addReadinessTests",
+                                    "getSavedReadiness",
+                                    "parseSecurityDetails",
+                                    "quitting",
+                                    "noSuchFunction"};
 
 class TriggerHandlerTest : public ::testing::Test {
  protected:
@@ -41,18 +46,16 @@ class TriggerHandlerTest : public ::testing::Test {
   // Makes every native function of the handler a global function of |v8|.
   void BindNatives(orv_test::V8TestContext& v8) {
     for (const char* name : kNativeNames) {
-      v8.context()->GetGlobal()->SetValue(
-          name, CefV8Value::CreateFunction(name, handler_.get()),
-          V8_PROPERTY_ATTRIBUTE_NONE);
+      v8.context()->GetGlobal()->SetValue(name, CefV8Value::CreateFunction(name, handler_.get()),
+                                          V8_PROPERTY_ATTRIBUTE_NONE);
     }
   }
 
   // The message of what |call| throws, or "returned <JSON of the result>".
   std::string Outcome(orv_test::V8TestContext& v8, const std::string& call) {
-    CefRefPtr<CefV8Value> result = v8.Eval(
-        "(function() { try { var r = " + call +
-        "; return 'returned ' + JSON.stringify(r); }"
-        " catch (e) { return e.message; } })()");
+    CefRefPtr<CefV8Value> result = v8.Eval("(function() { try { var r = " + call +
+                                           "; return 'returned ' + JSON.stringify(r); }"
+                                           " catch (e) { return e.message; } })()");
     return result ? result->GetStringValue().ToString() : "<none>";
   }
 
@@ -101,8 +104,7 @@ TEST_F(TriggerHandlerTest, RefusedOnEventLogsEachArgumentMasked) {
     orv_test::V8TestContext gone;
     stale = gone.Eval("({})");
   }
-  CefV8ValueList arguments = {
-      v8.Eval("7"), v8.Eval("'{\"secret\": \"s3\", \"a\": 1}'"), stale};
+  CefV8ValueList arguments = {v8.Eval("7"), v8.Eval("'{\"secret\": \"s3\", \"a\": 1}'"), stale};
   CefRefPtr<CefV8Value> retval;
   CefString exception;
   EXPECT_TRUE(handler_->Execute("onEvent", nullptr, arguments, retval, exception));
@@ -123,8 +125,7 @@ TEST_F(TriggerHandlerTest, UpdateConfigIsLoggedMaskedAppliedAndForwarded) {
   BindNatives(v8);
   const std::string text =
       "{\"secret\":\"s3\",\"deviceId\":\"dev-7\",\"config\":{\"groupKey\":\"g5\"}}";
-  EXPECT_EQ(Outcome(v8, "onEvent('UpdateConfig', '" + text + "')"),
-            "returned undefined");
+  EXPECT_EQ(Outcome(v8, "onEvent('UpdateConfig', '" + text + "')"), "returned undefined");
 
   EXPECT_EQ(ORVConfiguration::get()->GetConfig("deviceId"), "dev-7");
   ASSERT_EQ(browser->sent.size(), 1u);
@@ -200,8 +201,7 @@ TEST_F(TriggerHandlerTest, AcceptedCallsLogBuildActAndSendInOrder) {
   browser->on_send = [&] { log_->lines.push_back("SENT " + browser->SentTexts().back()); };
   char thread[16];
   std::snprintf(thread, sizeof(thread), "%x", ORVHelpers::getThreadId());
-  const std::string who =
-      std::to_string(ORVHelpers::getPid()) + ", thread=" + thread;
+  const std::string who = std::to_string(ORVHelpers::getPid()) + ", thread=" + thread;
   const std::string quitting =
       "INFO handling command to quit message loop per orders in process " + who;
   const struct {
@@ -225,15 +225,15 @@ TEST_F(TriggerHandlerTest, AcceptedCallsLogBuildActAndSendInOrder) {
         "DEBUG Updating JSON Config from bridge with: ", "SENT event(UpdateConfig|)"}},
       {"onEvent('x', {})",
        {"DEBUG into execute of onEvent with arguments size 2",
-        "ERROR failed to xfer argument 1 = @",
-        "DEBUG Sending event with 2 arguments", "SENT event(x|)"}},
+        "ERROR failed to xfer argument 1 = @", "DEBUG Sending event with 2 arguments",
+        "SENT event(x|)"}},
       {"quit()",
        {"DEBUG into execute of quit with arguments size 0", quitting,
         "DEBUG Sending quit event, arglist size=0", "SENT quit()"}},
       {"quit('a', function() {}, 'b')",
        {"DEBUG into execute of quit with arguments size 3", quitting,
-        "ERROR failed to xfer argument 1 = @",
-        "DEBUG Sending quit event, arglist size=3", "SENT quit(a||b)"}},
+        "ERROR failed to xfer argument 1 = @", "DEBUG Sending quit event, arglist size=3",
+        "SENT quit(a||b)"}},
       {"parseSecurityDetails('{\"deviceId\": \"s\"}')",
        {"DEBUG into execute of parseSecurityDetails with arguments size 1",
         "INFO Parsing security details from web application.",
@@ -242,10 +242,9 @@ TEST_F(TriggerHandlerTest, AcceptedCallsLogBuildActAndSendInOrder) {
        {"DEBUG into execute of getPlatformInfo with arguments size 1",
         "DEBUG Filling in platform info, pid=" + who}},
       {"castle('x', 'y')",
-       {"DEBUG into execute of castle with arguments size 2",
-        "INFO In trigger aka emit(bounce)",
-        "INFO About to execute ORV_native.sendEvent('bounce','x');",
-        "DEBUG browser is @", "DEBUG frame is @"}},
+       {"DEBUG into execute of castle with arguments size 2", "INFO In trigger aka emit(bounce)",
+        "INFO About to execute ORV_native.sendEvent('bounce','x');", "DEBUG browser is @",
+        "DEBUG frame is @"}},
   };
   const std::regex address("0x[0-9a-f]+");
   for (const auto& c : cases) {
@@ -262,8 +261,7 @@ TEST_F(TriggerHandlerTest, AcceptedCallsLogBuildActAndSendInOrder) {
 TEST_F(TriggerHandlerTest, PlatformInfoFillsThePageObjectInPlace) {
   orv_test::V8TestContext v8;
   BindNatives(v8);
-  EXPECT_EQ(Outcome(v8, "getPlatformInfo(info = {keep: 1, RAM: 'old'})"),
-            "returned undefined");
+  EXPECT_EQ(Outcome(v8, "getPlatformInfo(info = {keep: 1, RAM: 'old'})"), "returned undefined");
   EXPECT_EQ(v8.EvalJson("Object.keys(info).length"), "34");  // 33 + keep
   EXPECT_EQ(v8.EvalJson("[info.keep, typeof info.RAM, info.sb_os, "
                         "info.autoUpdate, info.clientLibCommitHash]"),

@@ -266,8 +266,7 @@ TEST_F(UpdateVerifierTest, FileThroughALinkedFolderStaysInsideAndIsRefused) {
   orv::UpdateStatus status = orv::UpdateVerifier(key_).Verify(unpack);
   EXPECT_TRUE(std::filesystem::is_empty(outside));
   EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.message().find("\"updaterFolder/linked\" is a symbolic link"),
-            std::string::npos)
+  EXPECT_NE(status.message().find("\"updaterFolder/linked\" is a symbolic link"), std::string::npos)
       << status.message();
 }
 
@@ -319,7 +318,8 @@ TEST_F(UpdateVerifierTest, SpecialFilesAndLinkedSignatureAreRefused) {
   std::filesystem::rename(signature, root() + "/moved.sig");
   std::filesystem::create_symlink(root() + "/moved.sig", signature);
   orv::UpdateStatus linked = orv::UpdateVerifier(key_).Verify(link_unpack);
-  EXPECT_EQ(linked.message(), "the update is not signed: \"update.manifest.sig\" is a symbolic link");
+  EXPECT_EQ(linked.message(),
+            "the update is not signed: \"update.manifest.sig\" is a symbolic link");
 }
 
 TEST_F(UpdateVerifierTest, MissingUnpackFolderIsAnError) {

@@ -24,24 +24,30 @@ std::string ListText(CefRefPtr<CefListValue> list) {
 
 std::string EntryText(CefRefPtr<CefListValue> list, size_t index) {
   switch (list->GetType(index)) {
-    case VTYPE_NULL: return "null";
-    case VTYPE_BOOL: return list->GetBool(index) ? "true" : "false";
-    case VTYPE_INT: return "i:" + std::to_string(list->GetInt(index));
+    case VTYPE_NULL:
+      return "null";
+    case VTYPE_BOOL:
+      return list->GetBool(index) ? "true" : "false";
+    case VTYPE_INT:
+      return "i:" + std::to_string(list->GetInt(index));
     case VTYPE_DOUBLE: {
       char text[64];
       snprintf(text, sizeof(text), "d:%g", list->GetDouble(index));
       return text;
     }
-    case VTYPE_STRING: return "\"" + list->GetString(index).ToString() + "\"";
-    case VTYPE_LIST: return ListText(list->GetList(index));
-    default: return "?";
+    case VTYPE_STRING:
+      return "\"" + list->GetString(index).ToString() + "\"";
+    case VTYPE_LIST:
+      return ListText(list->GetList(index));
+    default:
+      return "?";
   }
 }
 
 struct Case {
-  const char* code;      // script whose value is converted
-  const char* stored;    // EntryText of entry 0 afterwards
-  bool converted;        // SetListValue's result
+  const char* code;    // script whose value is converted
+  const char* stored;  // EntryText of entry 0 afterwards
+  bool converted;      // SetListValue's result
 };
 
 TEST(V8UtilTest, SetListValueConvertsEachKindOfValue) {
@@ -67,15 +73,13 @@ TEST(V8UtilTest, SetListValueConvertsEachKindOfValue) {
   for (const Case& c : cases) {
     CefRefPtr<CefListValue> list = CefListValue::Create();
     list->SetSize(1);
-    EXPECT_EQ(v8util::SetListValue(list, 0, v8.Eval(c.code)), c.converted)
-        << c.code;
+    EXPECT_EQ(v8util::SetListValue(list, 0, v8.Eval(c.code)), c.converted) << c.code;
     EXPECT_EQ(EntryText(list, 0), c.stored) << c.code;
   }
 }
 
 // Converts the value of |code| into entry 0 of a one-entry list.
-std::string Converted(orv_test::V8TestContext& v8, const std::string& code,
-                      bool* converted) {
+std::string Converted(orv_test::V8TestContext& v8, const std::string& code, bool* converted) {
   CefRefPtr<CefListValue> list = CefListValue::Create();
   list->SetSize(1);
   *converted = v8util::SetListValue(list, 0, v8.Eval(code));
@@ -85,19 +89,16 @@ std::string Converted(orv_test::V8TestContext& v8, const std::string& code,
 TEST(V8UtilTest, ArraysThatContainThemselvesConvertInFiniteTime) {
   orv_test::V8TestContext v8;
   bool converted = false;
-  EXPECT_EQ(Converted(v8, "var a = [1]; a.push(a); a", &converted),
-            "[i:1,null]");
+  EXPECT_EQ(Converted(v8, "var a = [1]; a.push(a); a", &converted), "[i:1,null]");
   EXPECT_TRUE(converted);
-  EXPECT_EQ(Converted(v8, "var b = [], c = [b]; b.push(c); b", &converted),
-            "[[null]]");
+  EXPECT_EQ(Converted(v8, "var b = [], c = [b]; b.push(c); b", &converted), "[[null]]");
   EXPECT_TRUE(converted);
 
   // Wide as well as cyclic: a bound on depth alone would branch 40 ways at
   // every level.
   std::string nulls = "null";
   for (int i = 1; i < 40; ++i) nulls += ",null";
-  EXPECT_EQ(Converted(v8, "var d = []; for (var i = 0; i < 40; ++i) d.push(d); d",
-                      &converted),
+  EXPECT_EQ(Converted(v8, "var d = []; for (var i = 0; i < 40; ++i) d.push(d); d", &converted),
             "[" + nulls + "]");
   EXPECT_TRUE(converted);
 }
@@ -106,12 +107,10 @@ TEST(V8UtilTest, NestingDeeperThanTheBoundEndsInANullEntry) {
   orv_test::V8TestContext v8;
   bool converted = false;
   const std::string text = Converted(
-      v8, "var deep = [7]; for (var i = 0; i < 100; ++i) deep = [deep]; deep",
-      &converted);
+      v8, "var deep = [7]; for (var i = 0; i < 100; ++i) deep = [deep]; deep", &converted);
   EXPECT_TRUE(converted);
-  const std::string expected = std::string(v8util::kMaxArrayDepth, '[') +
-                               "null" +
-                               std::string(v8util::kMaxArrayDepth, ']');
+  const std::string expected =
+      std::string(v8util::kMaxArrayDepth, '[') + "null" + std::string(v8util::kMaxArrayDepth, ']');
   EXPECT_EQ(text, expected);
 }
 
@@ -148,10 +147,10 @@ TEST(V8UtilTest, SetListConvertsArraysOnly) {
 
   // An element read that throws gives no value: the entry stays null.
   CefRefPtr<CefListValue> guarded = CefListValue::Create();
-  EXPECT_TRUE(v8util::SetList(
-      v8.Eval("var g = [1, 2]; Object.defineProperty(g, 0, {get: function() "
-              "{ throw new Error('no'); }}); g"),
-      guarded));
+  EXPECT_TRUE(
+      v8util::SetList(v8.Eval("var g = [1, 2]; Object.defineProperty(g, 0, {get: function() "
+                              "{ throw new Error('no'); }}); g"),
+                      guarded));
   EXPECT_EQ(ListText(guarded), "[null,i:2]");
 }
 

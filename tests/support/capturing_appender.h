@@ -31,8 +31,7 @@ class CapturingAppender : public log4cxx::AppenderSkeleton {
   bool requiresLayout() const override { return false; }
 
  protected:
-  void append(const log4cxx::spi::LoggingEventPtr& event,
-              log4cxx::helpers::Pool& pool) override;
+  void append(const log4cxx::spi::LoggingEventPtr& event, log4cxx::helpers::Pool& pool) override;
 };
 
 }  // namespace orv_test

@@ -30,8 +30,7 @@ class FakeFrame : public CefFrame {
                          int start_line) override {
     scripts.push_back(code.ToString());
     if (run_in) {
-      cef_internal::V8ExecuteScript(run_in, code.ToString(),
-                                    script_url.ToString(), start_line);
+      cef_internal::V8ExecuteScript(run_in, code.ToString(), script_url.ToString(), start_line);
     }
   }
   bool IsMain() override { return true; }
@@ -57,8 +56,8 @@ class FakeBrowser : public CefBrowser {
 
   FakeBrowser() : main_frame_(new FakeFrame(this)) {}
 
-  std::vector<Sent> sent;          // every message, in order
-  std::function<void()> on_send;   // runs inside each SendProcessMessage
+  std::vector<Sent> sent;         // every message, in order
+  std::function<void()> on_send;  // runs inside each SendProcessMessage
 
   CefRefPtr<FakeFrame> main_frame() { return main_frame_; }
 
@@ -83,16 +82,11 @@ class FakeBrowser : public CefBrowser {
   CefRefPtr<CefFrame> GetMainFrame() override { return main_frame_.get(); }
   CefRefPtr<CefFrame> GetFocusedFrame() override { return main_frame_.get(); }
   CefRefPtr<CefFrame> GetFrame(int64 /*identifier*/) override { return nullptr; }
-  CefRefPtr<CefFrame> GetFrame(const CefString& /*name*/) override {
-    return nullptr;
-  }
+  CefRefPtr<CefFrame> GetFrame(const CefString& /*name*/) override { return nullptr; }
   size_t GetFrameCount() override { return 1; }
-  void GetFrameIdentifiers(std::vector<int64>& identifiers) override {
-    identifiers = {1};
-  }
+  void GetFrameIdentifiers(std::vector<int64>& identifiers) override { identifiers = {1}; }
   void GetFrameNames(std::vector<CefString>& names) override { names = {""}; }
-  bool SendProcessMessage(cef_process_id_t target,
-                          CefRefPtr<CefProcessMessage> message) override {
+  bool SendProcessMessage(cef_process_id_t target, CefRefPtr<CefProcessMessage> message) override {
     sent.push_back({target, message});
     if (on_send) on_send();
     return true;

@@ -61,16 +61,15 @@ std::vector<Json::Value> HostRun::With(const std::string& key) const {
   return found;
 }
 
-std::vector<Json::Value> HostRun::With(const std::string& key,
-                                       const std::string& value) const {
+std::vector<Json::Value> HostRun::With(const std::string& key, const std::string& value) const {
   std::vector<Json::Value> found;
   for (const Json::Value& line : lines)
     if (line.isMember(key) && line[key] == value) found.push_back(line);
   return found;
 }
 
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               std::string* out, std::string* err) {
+int RunProgram(const std::string& program, const std::vector<std::string>& args, std::string* out,
+               std::string* err) {
   int out_pipe[2], err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0) return -1;
   if (pipe2(err_pipe, O_CLOEXEC) != 0) {

@@ -30,8 +30,8 @@ struct HostOptions {
 };
 
 struct HostRun {
-  int status = -1;           // orv-host's exit status; -1 when it was killed
-  std::string errors;        // everything orv-host wrote on stderr
+  int status = -1;     // orv-host's exit status; -1 when it was killed
+  std::string errors;  // everything orv-host wrote on stderr
   // The transcript, one object per line; lines that are not JSON objects
   // are left out.
   std::vector<Json::Value> lines;
@@ -57,8 +57,8 @@ HostRun ParseHostRun(int status, const std::string& out, const std::string& err)
 
 // Runs |program| with |args| and returns its exit status (-1 when killed),
 // filling |out| and |err| with what it wrote.
-int RunProgram(const std::string& program, const std::vector<std::string>& args,
-               std::string* out, std::string* err);
+int RunProgram(const std::string& program, const std::vector<std::string>& args, std::string* out,
+               std::string* err);
 
 // |value| as one line of JSON, for building scenario lines.
 std::string ToJson(const Json::Value& value);

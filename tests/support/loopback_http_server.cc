@@ -32,8 +32,7 @@ bool SendAll(int connection, const char* data, size_t size) {
 std::string ReadHead(int connection) {
   std::string head;
   char buffer[4096];
-  while (head.find("\r\n\r\n") == std::string::npos &&
-         head.size() < kMaxRequestHead) {
+  while (head.find("\r\n\r\n") == std::string::npos && head.size() < kMaxRequestHead) {
     const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
     if (got <= 0) return "";
     head.append(buffer, static_cast<size_t>(got));
@@ -52,9 +51,8 @@ HttpRequest ParseHead(const std::string& head) {
     const size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
     const size_t value = line.find_first_not_of(' ', colon + 1);
-    request.headers.emplace_back(
-        line.substr(0, colon),
-        value == std::string::npos ? "" : line.substr(value));
+    request.headers.emplace_back(line.substr(0, colon),
+                                 value == std::string::npos ? "" : line.substr(value));
   }
   return request;
 }
@@ -72,8 +70,7 @@ std::string ResponseHead(const HttpResponse& response, uint64_t length) {
 
 std::string HttpRequest::Header(const std::string& name) const {
   for (const auto& header : headers) {
-    if (strcasecmp(header.first.c_str(), name.c_str()) == 0)
-      return header.second;
+    if (strcasecmp(header.first.c_str(), name.c_str()) == 0) return header.second;
   }
   return "";
 }
@@ -83,8 +80,7 @@ char GeneratedByte(uint64_t offset) {
   return static_cast<char>('a' + (offset % 251) % 26);
 }
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler)
-    : handler_(std::move(handler)) {
+LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
@@ -94,8 +90,7 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler)
   if (listener_ < 0 || pipe2(wake_, O_CLOEXEC) != 0 ||
       bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) !=
-          0) {
+      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     return;
   }
   port_ = ntohs(address.sin_port);
@@ -148,8 +143,7 @@ void LoopbackHttpServer::Answer(int connection) {
     requests_.push_back(request);
   }
   const HttpResponse response = handler_(request);
-  const uint64_t length =
-      response.generatedSize ? response.generatedSize : response.body.size();
+  const uint64_t length = response.generatedSize ? response.generatedSize : response.body.size();
   const std::string responseHead = ResponseHead(response, length);
   if (!SendAll(connection, responseHead.data(), responseHead.size())) return;
   if (!response.generatedSize) {

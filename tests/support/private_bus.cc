@@ -57,9 +57,12 @@ PrivateBus::PrivateBus() {
   posix_spawn_file_actions_adddup2(&files, address_pipe[1], 3);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   std::string config_option = "--config-file=" + config;
-  char* argv[] = {const_cast<char*>(kDaemon), &config_option[0],
-                  const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"),
-                  const_cast<char*>("--print-address=3"), nullptr};
+  char* argv[] = {const_cast<char*>(kDaemon),
+                  &config_option[0],
+                  const_cast<char*>("--nofork"),
+                  const_cast<char*>("--nopidfile"),
+                  const_cast<char*>("--print-address=3"),
+                  nullptr};
   const int spawned = posix_spawn(&pid_, kDaemon, &files, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&files);
   close(address_pipe[1]);

@@ -14,8 +14,7 @@ namespace orv_test {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "orv-test-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "orv-test-XXXXXX").string();
     if (!mkdtemp(&pattern[0])) throw std::runtime_error("cannot make a scratch folder");
     path_ = pattern;
   }

@@ -45,7 +45,7 @@ class SlowHttpServer {
 
   Behaviour behaviour_;
   int listener_ = -1;
-  int filler_ = -1;      // kUnaccepted: the connection that fills the backlog
+  int filler_ = -1;         // kUnaccepted: the connection that fills the backlog
   int wake_[2] = {-1, -1};  // a pipe whose write end stops the thread
   uint16_t port_ = 0;
   std::atomic<int> accepted_{0};

@@ -40,8 +40,7 @@ uint16_t FreePort() {
   sockaddr_in address = Loopback(0);
   socklen_t length = sizeof address;
   uint16_t port = 0;
-  if (fd >= 0 &&
-      bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
     port = ntohs(address.sin_port);
   if (fd >= 0) close(fd);
@@ -52,8 +51,7 @@ bool Accepts(uint16_t port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   const sockaddr_in address = Loopback(port);
   const bool connected =
-      fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address),
-                         sizeof address) == 0;
+      fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   if (fd >= 0) close(fd);
   return connected;
 }
@@ -68,13 +66,9 @@ Tinyproxy::Tinyproxy() {
   }
 }
 
-Tinyproxy::~Tinyproxy() {
-  Stop();
-}
+Tinyproxy::~Tinyproxy() { Stop(); }
 
-std::string Tinyproxy::Url() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
-}
+std::string Tinyproxy::Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
 std::string Tinyproxy::Log() const {
   std::ifstream log(folder_ + "/tinyproxy.log");
@@ -96,22 +90,20 @@ bool Tinyproxy::Start(uint16_t port) {
   posix_spawn_file_actions_init(&actions);
   // In the foreground (-d) it is our child, so we can stop it; its own
   // start-up chatter goes nowhere.
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
-                                   O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null",
-                                   O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const char* argv[] = {ORV_TINYPROXY, "-d", "-c", config.c_str(), nullptr};
-  const int spawned = posix_spawn(&pid_, ORV_TINYPROXY, &actions, nullptr,
-                                  const_cast<char**>(argv), environ);
+  const int spawned =
+      posix_spawn(&pid_, ORV_TINYPROXY, &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     pid_ = -1;
     return false;
   }
   bool ended = false;  // e.g. the port was taken
-  const bool up = Eventually(
-      [&] { return (ended = waitpid(pid_, nullptr, WNOHANG) == pid_) || Accepts(port); },
-      [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kStartTimeout);
+  const bool up =
+      Eventually([&] { return (ended = waitpid(pid_, nullptr, WNOHANG) == pid_) || Accepts(port); },
+                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }, kStartTimeout);
   if (ended) {
     pid_ = -1;
     return false;

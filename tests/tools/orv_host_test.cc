@@ -45,8 +45,8 @@ TEST(HostErrors, BadScenarioLinesAreNamedAndNothingRuns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 80));
-    HostRun run = RunHost(std::string("# a comment\n\n{\"do\":\"browser\",\"id\":1}\n") +
-                          c.line + "\n");
+    HostRun run =
+        RunHost(std::string("# a comment\n\n{\"do\":\"browser\",\"id\":1}\n") + c.line + "\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("line 4: "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
@@ -61,7 +61,8 @@ TEST(Host, ScriptFilesAreReadBesideTheScenario) {
 {"do":"browser","id":1}
 {"do":"load","browser":1,"url":"http://a/","script_file":"page.js"}
 {"do":"eval","browser":1,"code":"fromFile"}
-)", options);
+)",
+                        options);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(run.With("eval")[0], ParseJson(R"({"eval":"yes"})"));
 }
@@ -146,11 +147,13 @@ TEST(HostErrors, RunawayPageScriptsDoNotHangTheHost) {
     SCOPED_TRACE(script);
     HostOptions options;
     options.args = {"--timeout", "1"};
-    HostRun run = RunHost("{\"do\":\"browser\",\"id\":1}\n"
-                          "{\"do\":\"load\",\"browser\":1,\"url\":\"http://a/\",\"script\":\"" +
-                              std::string(script) + "\"}\n"
-                          "{\"do\":\"eval\",\"browser\":1,\"code\":\"'not reached'\"}\n",
-                          options);
+    HostRun run = RunHost(
+        "{\"do\":\"browser\",\"id\":1}\n"
+        "{\"do\":\"load\",\"browser\":1,\"url\":\"http://a/\",\"script\":\"" +
+            std::string(script) +
+            "\"}\n"
+            "{\"do\":\"eval\",\"browser\":1,\"code\":\"'not reached'\"}\n",
+        options);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.errors.find("line 2: the renderer did not answer"), std::string::npos)
         << run.errors;

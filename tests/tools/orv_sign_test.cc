@@ -2,8 +2,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -32,10 +32,17 @@ unsigned ModeOf(const std::string& path) {
 
 TEST(OrvSignTest, BadUsageExitsTwoWithTheUsage) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"keygen"}, {"keygen", "a"}, {"keygen", "a", "b", "c"},
-      {"pack", "f", "k"}, {"pack", "f", "k", "o", "x"}, {"sign", "a", "b"},
-      {"pack", "f", "k", "o"}, {"pack", "f", "k", "o", "--version"},
-      {"pack", "f", "k", "o", "--version", "7.1-beta"}, {"pack", "f", "k", "o", "-v", "7.1"},
+      {},
+      {"keygen"},
+      {"keygen", "a"},
+      {"keygen", "a", "b", "c"},
+      {"pack", "f", "k"},
+      {"pack", "f", "k", "o", "x"},
+      {"sign", "a", "b"},
+      {"pack", "f", "k", "o"},
+      {"pack", "f", "k", "o", "--version"},
+      {"pack", "f", "k", "o", "--version", "7.1-beta"},
+      {"pack", "f", "k", "o", "-v", "7.1"},
   };
   for (const auto& args : cases) {
     ProgramRun run = RunSign(args);
@@ -105,9 +112,9 @@ TEST(OrvSignTest, PackReplacesAnExistingArchive) {
 TEST(OrvSignTest, PackRecordsTheVersionAndWhatTheOwnerMayExecute) {
   orv_test::ScratchFolder scratch;
   orv_test::KeyFiles keys = orv_test::MakeKeys(scratch.path());
-  std::string folder = orv_test::MakeUpdateFolder(scratch.path() + "/update", "exit 0\n",
-                                                  {{"updaterFolder/tool", "#!/bin/sh\n"},
-                                                   {"updaterFolder/data", "data\n"}});
+  std::string folder = orv_test::MakeUpdateFolder(
+      scratch.path() + "/update", "exit 0\n",
+      {{"updaterFolder/tool", "#!/bin/sh\n"}, {"updaterFolder/data", "data\n"}});
   // Only the owner's execute bit counts.
   fs::permissions(folder + "/updaterFolder/tool", fs::perms(0744));
   fs::permissions(folder + "/updaterFolder/data", fs::perms(0677));
@@ -123,10 +130,10 @@ TEST(OrvSignTest, PackRecordsTheVersionAndWhatTheOwnerMayExecute) {
   std::vector<std::pair<std::string, bool>> marks;
   for (const orv::ManifestEntry& entry : manifest.entries)
     marks.emplace_back(entry.path, entry.executable);
-  EXPECT_EQ(marks, (std::vector<std::pair<std::string, bool>>{
-                       {"updaterFolder/data", false},
-                       {"updaterFolder/orv_silent_install", true},
-                       {"updaterFolder/tool", true}}));
+  EXPECT_EQ(marks,
+            (std::vector<std::pair<std::string, bool>>{{"updaterFolder/data", false},
+                                                       {"updaterFolder/orv_silent_install", true},
+                                                       {"updaterFolder/tool", true}}));
 }
 
 TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
@@ -143,34 +150,49 @@ TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
     std::function<std::string(const std::string& folder)> prepare;  // gives the key
     std::string message;
   } cases[] = {
-      {"missing folder", [&](const std::string& folder) {
+      {"missing folder",
+       [&](const std::string& folder) {
          fs::remove_all(folder);
          return keys.secret;
-       }, "cannot find the folder"},
-      {"no install script", [&](const std::string& folder) {
-         fs::rename(folder + "/updaterFolder/orv_silent_install", folder + "/updaterFolder/install");
+       },
+       "cannot find the folder"},
+      {"no install script",
+       [&](const std::string& folder) {
+         fs::rename(folder + "/updaterFolder/orv_silent_install",
+                    folder + "/updaterFolder/install");
          return keys.secret;
-       }, "holds no install script \"updaterFolder/orv_silent_install\""},
-      {"script not executable", [&](const std::string& folder) {
+       },
+       "holds no install script \"updaterFolder/orv_silent_install\""},
+      {"script not executable",
+       [&](const std::string& folder) {
          fs::permissions(folder + "/updaterFolder/orv_silent_install", fs::perms(0644));
          return keys.secret;
-       }, "the install script \"updaterFolder/orv_silent_install\" is not executable"},
-      {"link", [&](const std::string& folder) {
+       },
+       "the install script \"updaterFolder/orv_silent_install\" is not executable"},
+      {"link",
+       [&](const std::string& folder) {
          fs::create_symlink("/etc/passwd", folder + "/updaterFolder/passwd");
          return keys.secret;
-       }, "\"updaterFolder/passwd\" is a symbolic link"},
-      {"manifest name taken", [&](const std::string& folder) {
+       },
+       "\"updaterFolder/passwd\" is a symbolic link"},
+      {"manifest name taken",
+       [&](const std::string& folder) {
          orv_test::WriteFile(folder + "/update.manifest", "");
          return keys.secret;
-       }, "\"update.manifest\" is the manifest's own file name"},
-      {"empty folder", [&](const std::string& folder) {
+       },
+       "\"update.manifest\" is the manifest's own file name"},
+      {"empty folder",
+       [&](const std::string& folder) {
          fs::create_directories(folder + "/updaterFolder/empty");
          return keys.secret;
-       }, "\"updaterFolder/empty\" is an empty folder"},
-      {"line feed in a name", [&](const std::string& folder) {
+       },
+       "\"updaterFolder/empty\" is an empty folder"},
+      {"line feed in a name",
+       [&](const std::string& folder) {
          orv_test::WriteFile(folder + "/updaterFolder/two\nlines", "");
          return keys.secret;
-       }, "\"updaterFolder/two\\x0alines\" holds a control character"},
+       },
+       "\"updaterFolder/two\\x0alines\" holds a control character"},
       {"missing private key", [&](const std::string&) { return root + "/none.key"; },
        "\"" + root + "/none.key\" is missing"},
       {"public key given as private", [&](const std::string&) { return keys.public_key; },
@@ -181,8 +203,8 @@ TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
   int number = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string folder = orv_test::MakeUpdateFolder(root + "/f" + std::to_string(++number),
-                                                    "exit 0\n");
+    std::string folder =
+        orv_test::MakeUpdateFolder(root + "/f" + std::to_string(++number), "exit 0\n");
     std::string key = c.prepare(folder);
     ProgramRun run = orv_test::Pack(folder, key, root + "/out/update.zip");
     EXPECT_EQ(run.status, 1);
@@ -192,7 +214,7 @@ TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
   }
 
   ProgramRun no_folder = orv_test::Pack(orv_test::MakeUpdateFolder(root + "/g", "exit 0\n"),
-                                  keys.secret, root + "/none/update.zip");
+                                        keys.secret, root + "/none/update.zip");
   EXPECT_EQ(no_folder.status, 1);
   EXPECT_NE(no_folder.err.find("no such folder"), std::string::npos) << no_folder.err;
 }

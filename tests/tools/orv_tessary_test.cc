@@ -41,7 +41,9 @@ TEST(StandInTest, AMalformedLineIsNamedWithItsNumberAndEndsTheRunWithStatus2) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 80));
-    HostRun run = RunStandIn(R"({"do":"view","frame":[0,0,400,300]})" "\n" + c.line + "\n");
+    HostRun run = RunStandIn(R"({"do":"view","frame":[0,0,400,300]})"
+                             "\n" +
+                             c.line + "\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.errors.find("ORVTessary: scenario line 2: "), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;

@@ -54,8 +54,7 @@ TEST(V8PerfCommand, PrintsEveryRowWithItsRepetitionsAndMilliseconds) {
 }
 
 TEST(V8PerfCommand, RefusesArgumentsItDoesNotKnow) {
-  for (const char* arguments :
-       {"--iterations", "--iterations -1", "--iterations 3x", "--fast"}) {
+  for (const char* arguments : {"--iterations", "--iterations -1", "--iterations 3x", "--fast"}) {
     SCOPED_TRACE(arguments);
     const CommandResult result = RunCommand(arguments);
     EXPECT_EQ(2, result.exit_code);

@@ -22,8 +22,7 @@ struct KindInfo {
 const std::map<std::string, KindInfo>& Kinds() {
   static const std::map<std::string, KindInfo> kinds = {
       {"browser", {Command::Kind::kBrowser, {"id"}, {}}},
-      {"load",
-       {Command::Kind::kLoad, {"browser"}, {"frame", "url", "script", "script_file"}}},
+      {"load", {Command::Kind::kLoad, {"browser"}, {"frame", "url", "script", "script_file"}}},
       {"eval", {Command::Kind::kEval, {"browser", "code"}, {"frame"}}},
       {"detached", {Command::Kind::kDetached, {"code"}, {}}},
       {"send", {Command::Kind::kSend, {"browser", "name"}, {"args"}}},
@@ -43,8 +42,8 @@ bool ReadFile(const std::string& path, std::string* text) {
 }
 
 // Fills |command| from the line's object |object|; false with |error| set.
-bool ReadCommand(const Json::Value& object, const std::string& base_dir,
-                 Command* command, std::string* error) {
+bool ReadCommand(const Json::Value& object, const std::string& base_dir, Command* command,
+                 std::string* error) {
   const Json::Value& verb = object["do"];
   if (!verb.isString()) {
     *error = "missing \"do\"";
@@ -126,8 +125,8 @@ bool ReadCommand(const Json::Value& object, const std::string& base_dir,
 
 }  // namespace
 
-bool ParseScenario(std::FILE* in, const std::string& base_dir,
-                   std::vector<Command>* commands, std::string* error) {
+bool ParseScenario(std::FILE* in, const std::string& base_dir, std::vector<Command>* commands,
+                   std::string* error) {
   std::vector<scenario_lines::Line> lines;
   if (!scenario_lines::ReadLines(in, &lines, error)) return false;
   for (const scenario_lines::Line& line : lines) {

@@ -18,20 +18,20 @@ struct Command {
   uint64_t line = 0;  // 1-based line of the scenario text
   Kind kind = Kind::kBrowser;
   int browser = 0;
-  std::string frame = "main";  // "main" or a sub-frame's name
-  std::string url;             // load
-  std::string script;          // load: page script, read from its file already
-  std::string code;            // eval, detached
-  std::string name;            // send
+  std::string frame = "main";    // "main" or a sub-frame's name
+  std::string url;               // load
+  std::string script;            // load: page script, read from its file already
+  std::string code;              // eval, detached
+  std::string name;              // send
   CefRefPtr<CefListValue> args;  // send
-  std::string node;            // focus: "editable", "plain" or "none"
+  std::string node;              // focus: "editable", "plain" or "none"
 };
 
 // Parses |in|. "script_file" paths are read relative to |base_dir|. Returns
 // false on the first bad line, with |error| naming its line number and what
 // is wrong, or when |in| cannot be read; |commands| is then incomplete.
-bool ParseScenario(std::FILE* in, const std::string& base_dir,
-                   std::vector<Command>* commands, std::string* error);
+bool ParseScenario(std::FILE* in, const std::string& base_dir, std::vector<Command>* commands,
+                   std::string* error);
 
 }  // namespace orv_host
 

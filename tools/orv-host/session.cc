@@ -26,8 +26,7 @@ const int kExitTimeoutMs = 10000;
 enum class Outcome { kDone, kFailed, kDied, kHung };
 
 // A process message for the renderer, as the channel carries it.
-IpcMessage Delivery(int browser, const std::string& name,
-                    CefRefPtr<CefListValue> args) {
+IpcMessage Delivery(int browser, const std::string& name, CefRefPtr<CefListValue> args) {
   IpcMessage message = MakeIpcMessage(IpcType::kProcessMessage);
   message.fields->SetInt(0, browser);
   message.fields->SetString(1, name);
@@ -89,8 +88,8 @@ class Session {
     std::string error;
     // The renderer's log reaches the transcript through the channel; its own
     // copy on stderr would only repeat it.
-    process_ = cef_internal::RendererProcess::Launch(
-        options_.helper_path, {"--log-file=/dev/null"}, &error);
+    process_ = cef_internal::RendererProcess::Launch(options_.helper_path, {"--log-file=/dev/null"},
+                                                     &error);
     if (!process_) {
       std::cerr << "orv-host: " << error << "\n";
       return 1;
@@ -105,9 +104,8 @@ class Session {
       outcome = Perform(ToIpc(commands[i]));
     }
 
-    cef_internal::RendererExit exit = outcome == Outcome::kHung
-                                          ? process_->Kill()
-                                          : process_->CloseAndWait(kExitTimeoutMs);
+    cef_internal::RendererExit exit =
+        outcome == Outcome::kHung ? process_->Kill() : process_->CloseAndWait(kExitTimeoutMs);
     transcript_->Exit(exit.code, exit.signal);
     if (outcome == Outcome::kDied || outcome == Outcome::kHung) {
       std::cerr << "orv-host: " << Where() << "the renderer "
@@ -116,8 +114,8 @@ class Session {
                 << "\n";
     }
     if (exit.signal) {
-      std::cerr << "orv-host: the renderer was killed by signal " << exit.signal
-                << " (" << strsignal(exit.signal) << ")\n";
+      std::cerr << "orv-host: the renderer was killed by signal " << exit.signal << " ("
+                << strsignal(exit.signal) << ")\n";
     } else if (exit.code != 0) {
       std::cerr << "orv-host: the renderer exited with status " << exit.code << "\n";
     }
@@ -135,8 +133,8 @@ class Session {
   Outcome Perform(const IpcMessage& command) {
     // A deadline for the whole line, so that a page that keeps talking
     // forever cannot hold the host any more than one that keeps silent.
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(options_.timeout_ms);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.timeout_ms);
     outgoing_.push_back(command);
     bool failed = false;
     bool in_flight = false;
@@ -154,10 +152,13 @@ class Session {
       if (left.count() <= 0) return Outcome::kHung;
       std::string frame;
       switch (process_->channel()->Receive(&frame, static_cast<int>(left.count()))) {
-        case IpcChannel::ReadStatus::kFrame: break;
-        case IpcChannel::ReadStatus::kTimeout: return Outcome::kHung;
+        case IpcChannel::ReadStatus::kFrame:
+          break;
+        case IpcChannel::ReadStatus::kTimeout:
+          return Outcome::kHung;
         case IpcChannel::ReadStatus::kClosed:
-        case IpcChannel::ReadStatus::kBroken: return Outcome::kDied;
+        case IpcChannel::ReadStatus::kBroken:
+          return Outcome::kDied;
       }
       IpcMessage message;
       if (!cef_internal::DecodeIpcMessage(frame, &message)) {
@@ -210,20 +211,18 @@ class Session {
     }
   }
 
-  void OnProcessMessage(int browser, const std::string& name,
-                        CefRefPtr<CefListValue> args) {
+  void OnProcessMessage(int browser, const std::string& name, CefRefPtr<CefListValue> args) {
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
     cef_internal::CopyListEntries(args, message->GetArgumentList());
     cef_internal::RouterQuery query;
     switch (router_.Read(message, &query)) {
       case cef_internal::MessageRouterBrowserSide::Kind::kQuery: {
         transcript_->Query(query.request, browser);
-        CefRefPtr<CefProcessMessage> answer =
-            query.request.compare(0, 4, "fail") == 0
-                ? router_.Failure(query, 1, query.request)
-                : router_.Success(query, "ok:" + query.request);
-        outgoing_.push_back(Delivery(browser, answer->GetName().ToString(),
-                                     answer->GetArgumentList()));
+        CefRefPtr<CefProcessMessage> answer = query.request.compare(0, 4, "fail") == 0
+                                                  ? router_.Failure(query, 1, query.request)
+                                                  : router_.Success(query, "ok:" + query.request);
+        outgoing_.push_back(
+            Delivery(browser, answer->GetName().ToString(), answer->GetArgumentList()));
         break;
       }
       case cef_internal::MessageRouterBrowserSide::Kind::kCancel:

@@ -2,7 +2,6 @@
 
 #include <json/json.h>
 
-
 #include "list_json.h"
 #include "scenario_lines.h"
 
@@ -30,10 +29,9 @@ JsonParse CheckJson(const std::string& text, std::string* error) {
 
 }  // namespace
 
-void Transcript::Message(const std::string& name, int browser,
-                         CefRefPtr<CefListValue> args) {
-  std::string line = "{\"msg\":" + Quote(name) +
-                     ",\"browser\":" + std::to_string(browser) + ",\"args\":";
+void Transcript::Message(const std::string& name, int browser, CefRefPtr<CefListValue> args) {
+  std::string line =
+      "{\"msg\":" + Quote(name) + ",\"browser\":" + std::to_string(browser) + ",\"args\":";
   AppendListJson(args, &line);
   Write(line + "}");
 }
@@ -65,9 +63,7 @@ void Transcript::EvalException(const std::string& message) {
   Write("{\"eval\":null,\"exception\":" + Quote(message) + "}");
 }
 
-void Transcript::Console(const std::string& line) {
-  Write("{\"console\":" + Quote(line) + "}");
-}
+void Transcript::Console(const std::string& line) { Write("{\"console\":" + Quote(line) + "}"); }
 
 void Transcript::Log(const std::string& message, const std::string& severity) {
   Write("{\"log\":" + Quote(message) + ",\"severity\":" + Quote(severity) + "}");

@@ -42,8 +42,8 @@ class StagingFolder {
   }
   ~StagingFolder() {
     if (path_.empty()) return;
-    for (const char* name : {orv::kManifestFileName, orv::kSignatureFileName, kArchiveName,
-                             kListName}) {
+    for (const char* name :
+         {orv::kManifestFileName, orv::kSignatureFileName, kArchiveName, kListName}) {
       unlink((path_ + "/" + name).c_str());
     }
     rmdir(path_.c_str());

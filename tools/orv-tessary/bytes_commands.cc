@@ -54,8 +54,7 @@ Json::Value Run(const Json::Value& command) {
   throw stand_in::Malformed("\"bytes\" needs one of grow, write, seek, tell, contents");
 }
 
-ORV_STAND_IN_COMMAND("bytes", [](const Json::Value& command) {
-  stand_in::Emit("result", Run(command));
-});
+ORV_STAND_IN_COMMAND("bytes",
+                     [](const Json::Value& command) { stand_in::Emit("result", Run(command)); });
 
 }  // namespace

@@ -17,7 +17,8 @@ NSEvent* EventArg(const Json::Value& args) { return EventOf(Arg(args, 0), ViewSc
 
 double NumberArg(const Json::Value& args, Json::ArrayIndex index) {
   const Json::Value& value = Arg(args, index);
-  if (!value.isNumeric()) throw Malformed("argument " + std::to_string(index) + " must be a number");
+  if (!value.isNumeric())
+    throw Malformed("argument " + std::to_string(index) + " must be a number");
   return value.asDouble();
 }
 
@@ -29,10 +30,10 @@ using View = BrowserOpenGLView;
 using Args = const Json::Value&;
 
 // Methods without arguments or result.
-#define ORV_VIEW_ACTION(selector, call) \
+#define ORV_VIEW_ACTION(selector, call)                             \
   ORV_VIEW_SELECTOR(selector, [](View* view, Args) -> Json::Value { \
-    view->call; \
-    return Json::Value(); \
+    view->call;                                                     \
+    return Json::Value();                                           \
   })
 
 ORV_VIEW_SELECTOR("setFrame:", [](View* view, Args args) -> Json::Value {
@@ -54,12 +55,10 @@ ORV_VIEW_SELECTOR("windowDidChangeBackingProperties:", [](View* view, Args) -> J
       NSWindowDidChangeBackingPropertiesNotification, view->window()));
   return Json::Value();
 });
-ORV_VIEW_SELECTOR("getDeviceScaleFactor", [](View* view, Args) -> Json::Value {
-  return view->getDeviceScaleFactor();
-});
-ORV_VIEW_SELECTOR("getBrowser", [](View* view, Args) -> Json::Value {
-  return view->getBrowser() != nullptr;
-});
+ORV_VIEW_SELECTOR("getDeviceScaleFactor",
+                  [](View* view, Args) -> Json::Value { return view->getDeviceScaleFactor(); });
+ORV_VIEW_SELECTOR("getBrowser",
+                  [](View* view, Args) -> Json::Value { return view->getBrowser() != nullptr; });
 ORV_VIEW_SELECTOR("becomeFirstResponder",
                   [](View* view, Args) -> Json::Value { return view->becomeFirstResponder(); });
 ORV_VIEW_SELECTOR("resignFirstResponder",

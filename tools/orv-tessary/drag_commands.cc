@@ -183,8 +183,7 @@ NSPasteboard* DropPasteboardOf(const Json::Value& fields) {
   if (fields.isMember("string")) types.push_back(NSStringPboardType);
   if (fields.isMember("filenames")) types.push_back(NSFilenamesPboardType);
   pasteboard->declareTypes(NSArray::arrayWithStrings(types), nullptr);
-  if (fields.isMember("string"))
-    pasteboard->setString(NSStr(text), NSStr(NSStringPboardType));
+  if (fields.isMember("string")) pasteboard->setString(NSStr(text), NSStr(NSStringPboardType));
   if (fields.isMember("filenames"))
     pasteboard->setPropertyList(PlistOf(fields["filenames"]), NSStr(NSFilenamesPboardType));
   return pasteboard;

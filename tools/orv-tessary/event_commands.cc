@@ -10,7 +10,8 @@ namespace stand_in {
 namespace {
 
 bool HasViewMethod(NSEventType type) {
-  static const std::set<NSEventType> kTypes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 22, 25, 26, 27};
+  static const std::set<NSEventType> kTypes = {1, 2,  3,  4,  5,  6,  7,  8,
+                                               9, 10, 11, 12, 22, 25, 26, 27};
   return kTypes.count(type) != 0;
 }
 

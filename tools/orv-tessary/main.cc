@@ -44,8 +44,7 @@ bool ReadScenario(std::FILE* in, std::vector<scenario_lines::Line>* lines) {
 bool TranscriptWritten() {
   const int error = stand_in::TranscriptError();
   if (error == 0) return true;
-  std::fprintf(stderr, "ORVTessary: the transcript cannot be written: %s\n",
-               std::strerror(error));
+  std::fprintf(stderr, "ORVTessary: the transcript cannot be written: %s\n", std::strerror(error));
   return false;
 }
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "Source/root_window_delegate.h"
-#include "tools/recording-browser/browser_host_impl.h"
 #include "stand_in.h"
+#include "tools/recording-browser/browser_host_impl.h"
 #include "view_scene.h"
 
 namespace stand_in {
@@ -120,7 +120,7 @@ struct RootScene {
   // Every root window made lives as long as the program: a delegate that
   // has not been cleaned up still points at its root window.
   std::vector<std::unique_ptr<StandInRootWindow>> root_windows;
-  StandInRootWindow* root_window = nullptr;  // the latest
+  StandInRootWindow* root_window = nullptr;       // the latest
   WatchedRootWindowDelegate* delegate = nullptr;  // null once released
   bool window_closed = false;
 
@@ -148,11 +148,12 @@ void WatchedRootWindowDelegate::dealloc() {
 
 void MakeRootWindow(const Json::Value& command) {
   RootScene& scene = Scene();
-  NSWindow* window = (new NSWindow())->initWithContentRect(
-      NSMakeRect(0, 0, 800, 600),
-      NSWindowStyleMaskTitled | NSWindowStyleMaskClosable | NSWindowStyleMaskMiniaturizable |
-          NSWindowStyleMaskResizable,
-      NSBackingStoreBuffered, false);
+  NSWindow* window =
+      (new NSWindow())
+          ->initWithContentRect(NSMakeRect(0, 0, 800, 600),
+                                NSWindowStyleMaskTitled | NSWindowStyleMaskClosable |
+                                    NSWindowStyleMaskMiniaturizable | NSWindowStyleMaskResizable,
+                                NSBackingStoreBuffered, false);
   window->setWindowNumber(static_cast<NSInteger>(scene.root_windows.size()) + 1);
   scene.root_windows.emplace_back(new StandInRootWindow(window, &scene.keeper));
   scene.root_window = scene.root_windows.back().get();
@@ -246,12 +247,12 @@ const std::map<std::string, Method>& Methods() {
       {"reload:", Action(&RootWindowDelegate::reload)},
       {"stopLoading:", Action(&RootWindowDelegate::stopLoading)},
       {"takeURLStringValueFrom:", TakeURLStringValue},
-      {"windowDidBecomeKey:", WindowEvent(&NSWindowDelegate::windowDidBecomeKey,
-                                          "NSWindowDidBecomeKeyNotification")},
-      {"windowDidResignKey:", WindowEvent(&NSWindowDelegate::windowDidResignKey,
-                                          "NSWindowDidResignKeyNotification")},
-      {"windowDidMiniaturize:", WindowEvent(&NSWindowDelegate::windowDidMiniaturize,
-                                            "NSWindowDidMiniaturizeNotification")},
+      {"windowDidBecomeKey:",
+       WindowEvent(&NSWindowDelegate::windowDidBecomeKey, "NSWindowDidBecomeKeyNotification")},
+      {"windowDidResignKey:",
+       WindowEvent(&NSWindowDelegate::windowDidResignKey, "NSWindowDidResignKeyNotification")},
+      {"windowDidMiniaturize:",
+       WindowEvent(&NSWindowDelegate::windowDidMiniaturize, "NSWindowDidMiniaturizeNotification")},
       {"windowDidDeminiaturize:", WindowEvent(&NSWindowDelegate::windowDidDeminiaturize,
                                               "NSWindowDidDeminiaturizeNotification")},
       {"applicationDidHide:",
@@ -268,10 +269,8 @@ const std::map<std::string, Method>& Methods() {
        [](RootWindowDelegate* delegate, const Json::Value&) {
          return Json::Value(delegate->root_window() == Scene().root_window);
        }},
-      {"force_close",
-       [](RootWindowDelegate* delegate, const Json::Value&) {
-         return Json::Value(delegate->force_close());
-       }},
+      {"force_close", [](RootWindowDelegate* delegate,
+                         const Json::Value&) { return Json::Value(delegate->force_close()); }},
       {"setForce_close:", SetForceClose},
   };
   return methods;
@@ -279,15 +278,13 @@ const std::map<std::string, Method>& Methods() {
 
 ORV_STAND_IN_COMMAND("root_window", MakeRootWindow);
 
-ORV_STAND_IN_COMMAND("set_root", [](const Json::Value& command) {
-  Scene().RequireRootWindow().Set(command);
-});
+ORV_STAND_IN_COMMAND("set_root",
+                     [](const Json::Value& command) { Scene().RequireRootWindow().Set(command); });
 
 ORV_STAND_IN_COMMAND("delegate", [](const Json::Value& command) {
   const std::string selector = Text(command, "method", "");
   auto found = Methods().find(selector);
-  if (found == Methods().end())
-    throw Malformed("the delegate has no method \"" + selector + "\"");
+  if (found == Methods().end()) throw Malformed("the delegate has no method \"" + selector + "\"");
   const Json::Value args =
       command.isMember("args") ? command["args"] : Json::Value(Json::arrayValue);
   if (!args.isArray()) throw Malformed("\"args\" must be an array");

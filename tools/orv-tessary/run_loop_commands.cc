@@ -4,8 +4,7 @@
 
 namespace {
 
-ORV_STAND_IN_COMMAND("run_loop", [](const Json::Value&) {
-  NSRunLoop::mainRunLoop()->runPending();
-});
+ORV_STAND_IN_COMMAND("run_loop",
+                     [](const Json::Value&) { NSRunLoop::mainRunLoop()->runPending(); });
 
 }  // namespace

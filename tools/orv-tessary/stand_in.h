@@ -42,7 +42,7 @@ bool RegisterCommand(const std::string& verb, CommandHandler handler);
 
 #define ORV_STAND_IN_CONCAT2(a, b) a##b
 #define ORV_STAND_IN_CONCAT(a, b) ORV_STAND_IN_CONCAT2(a, b)
-#define ORV_STAND_IN_COMMAND(verb, handler) \
+#define ORV_STAND_IN_COMMAND(verb, handler)                      \
   static const bool ORV_STAND_IN_CONCAT(registered_, __LINE__) = \
       ::stand_in::RegisterCommand(verb, handler)
 

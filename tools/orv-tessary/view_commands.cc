@@ -33,8 +33,8 @@ void PutIntoWindow(ViewScene& scene, const Json::Value& fields) {
 
 void MakeView(const Json::Value& command) {
   NSRect frame = RectOf(Required(command, "frame"), "\"frame\"");
-  Json::Value window_spec = command.isMember("window") ? command["window"]
-                                                        : Json::Value(Json::objectValue);
+  Json::Value window_spec =
+      command.isMember("window") ? command["window"] : Json::Value(Json::objectValue);
   if (!window_spec.isNull() && !window_spec.isObject())
     throw Malformed("\"window\" must be an object or null");
   bool with_browser = Bool(command, "browser", true);
@@ -48,8 +48,8 @@ void MakeView(const Json::Value& command) {
   scene.renderer.reset(new StandInRenderer(client::OsrRenderer::Settings()));
   SetRendererFields(command, scene.renderer.get());
 
-  scene.view = (new BrowserOpenGLView())->initWithFrame(frame, scene.browser_window.get(),
-                                                        scene.renderer.get());
+  scene.view = (new BrowserOpenGLView())
+                   ->initWithFrame(frame, scene.browser_window.get(), scene.renderer.get());
   if (!scene.view) throw Malformed("the view could not be made");
   PutIntoWindow(scene, window_spec);
 }

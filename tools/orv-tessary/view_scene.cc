@@ -74,12 +74,13 @@ NSWindow* ViewScene::MakeWindow(const Json::Value& fields, NSRect content) {
   if (!fields.isObject()) throw Malformed("\"window\" must be an object or null");
   double scale = Number(fields, "scale", 1);
   if (!(scale > 0)) throw Malformed("the window's \"scale\" must be above 0");
-  content.origin = fields.isMember("origin") ? PointOf(fields["origin"], "the window's \"origin\"")
-                                           : NSPoint{};
+  content.origin =
+      fields.isMember("origin") ? PointOf(fields["origin"], "the window's \"origin\"") : NSPoint{};
   const int number =
       fields.isMember("number") ? IntOf(fields["number"], "the window's \"number\"") : 1;
-  NSWindow* window = (new NSWindow())->initWithContentRect(content, NSWindowStyleMaskTitled,
-                                                           NSBackingStoreBuffered, false);
+  NSWindow* window =
+      (new NSWindow())
+          ->initWithContentRect(content, NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
   window->setBackingScaleFactor(scale);
   window->setWindowNumber(number);
   return window;
@@ -147,7 +148,8 @@ NSEvent* EventOf(const Json::Value& fields, const ViewScene& scene) {
     return value;
   };
   event.type = unsigned_whole("type", 63);
-  if (fields.isMember("location")) event.locationInWindow = PointOf(fields["location"], "\"location\"");
+  if (fields.isMember("location"))
+    event.locationInWindow = PointOf(fields["location"], "\"location\"");
   event.modifierFlags = fields.isMember("flags") ? UInt64Of(fields["flags"], "\"flags\"") : 0;
   event.keyCode = static_cast<unsigned short>(unsigned_whole("keyCode", 0xFFFF));
   event.characters = Text(fields, "characters", "");
@@ -164,7 +166,8 @@ Json::Value PointJson(NSPoint point) { return Pair(point.x, point.y); }
 
 Json::Value RectJson(NSRect rect) {
   Json::Value json(Json::arrayValue);
-  for (CGFloat v : {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}) json.append(v);
+  for (CGFloat v : {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height})
+    json.append(v);
   return json;
 }
 

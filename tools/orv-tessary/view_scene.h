@@ -17,8 +17,8 @@
 #include "cefclient/browser/browser_opengl_view.h"
 #include "cefclient/browser/browser_window.h"
 #include "cefclient/browser/osr_renderer.h"
-#include "tools/recording-browser/browser_host_impl.h"
 #include "stand_in.h"
+#include "tools/recording-browser/browser_host_impl.h"
 
 namespace stand_in {
 
@@ -79,7 +79,7 @@ using ViewSelector = std::function<Json::Value(BrowserOpenGLView* view, const Js
 bool RegisterViewSelector(const std::string& selector, ViewSelector run);
 const ViewSelector* FindViewSelector(const std::string& selector);
 
-#define ORV_VIEW_SELECTOR(selector, run) \
+#define ORV_VIEW_SELECTOR(selector, run)                                  \
   static const bool ORV_STAND_IN_CONCAT(selector_registered_, __LINE__) = \
       ::stand_in::RegisterViewSelector(selector, run)
 

@@ -134,8 +134,7 @@ void CefBrowserHostImpl::SendMouseMoveEvent(const CefMouseEvent& event, bool mou
   Record(call);
 }
 
-void CefBrowserHostImpl::SendMouseWheelEvent(const CefMouseEvent& event, int deltaX,
-                                             int deltaY) {
+void CefBrowserHostImpl::SendMouseWheelEvent(const CefMouseEvent& event, int deltaX, int deltaY) {
   Json::Value call = HostCall("SendMouseWheelEvent");
   call["event"] = MouseEventJson(event);
   call["deltaX"] = deltaX;

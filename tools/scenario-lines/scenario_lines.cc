@@ -102,8 +102,8 @@ JsonParse ParseJson(const Json::CharReaderBuilder& builder, const std::string& t
                ? JsonParse::kParsed
                : JsonParse::kInvalid;
   } catch (const Json::Exception&) {
-    *error = "nested more deeply than " +
-             std::to_string(builder.settings_["stackLimit"].asInt()) + " levels";
+    *error = "nested more deeply than " + std::to_string(builder.settings_["stackLimit"].asInt()) +
+             " levels";
     return JsonParse::kTooDeep;
   }
 }

@@ -25,8 +25,7 @@ int ParseIterations(int argc, char* argv[]) {
   if (argc != 3 || std::strcmp(argv[1], "--iterations") != 0) return -2;
   char* end = nullptr;
   long count = std::strtol(argv[2], &end, 10);
-  if (*argv[2] == '\0' || *end != '\0' || count < 0 || count > 1000000000)
-    return -2;
+  if (*argv[2] == '\0' || *end != '\0' || count < 0 || count > 1000000000) return -2;
   return static_cast<int>(count);
 }
 
@@ -46,8 +45,7 @@ int main(int argc, char* argv[]) {
   CefRefPtr<TriggerHandler> bridge = new TriggerHandler;
   bridge->setup();
 
-  CefRefPtr<CefV8Context> context =
-      cef_internal::V8CreateContext(nullptr, nullptr);
+  CefRefPtr<CefV8Context> context = cef_internal::V8CreateContext(nullptr, nullptr);
   if (!context || !context->Enter()) {
     std::fprintf(stderr, "v8-perf: no V8 context\n");
     return 1;

@@ -36,9 +36,7 @@ int GetMinLogLevel();
 void SetMinLogLevel(int level);
 
 // True when a line of |severity| would be written now.
-inline bool ShouldCreateLogMessage(LogSeverity severity) {
-  return severity >= GetMinLogLevel();
-}
+inline bool ShouldCreateLogMessage(LogSeverity severity) { return severity >= GetMinLogLevel(); }
 
 // One log line. The text streamed into stream() is written when the object is
 // destroyed, with |file| (reduced to its last path component) and |line|.
@@ -71,25 +69,19 @@ class LogMessageVoidify {
 #define LAZY_STREAM(stream, condition) \
   !(condition) ? (void)0 : ::cef::logging::LogMessageVoidify() & (stream)
 
-#define LOG_IS_ON(severity) \
-  (::cef::logging::ShouldCreateLogMessage(::cef::logging::LOG_##severity))
-#define VLOG_IS_ON(verbose_level) \
-  (::cef::logging::ShouldCreateLogMessage(-(verbose_level)))
+#define LOG_IS_ON(severity) (::cef::logging::ShouldCreateLogMessage(::cef::logging::LOG_##severity))
+#define VLOG_IS_ON(verbose_level) (::cef::logging::ShouldCreateLogMessage(-(verbose_level)))
 
-#define LOG_STREAM(severity)                                \
-  ::cef::logging::LogMessage(__FILE__, __LINE__,            \
-                             ::cef::logging::LOG_##severity) \
-      .stream()
+#define LOG_STREAM(severity) \
+  ::cef::logging::LogMessage(__FILE__, __LINE__, ::cef::logging::LOG_##severity).stream()
 
 #define LOG(severity) LAZY_STREAM(LOG_STREAM(severity), LOG_IS_ON(severity))
 #define LOG_IF(severity, condition) \
   LAZY_STREAM(LOG_STREAM(severity), LOG_IS_ON(severity) && (condition))
 
-#define VLOG(verbose_level)                                               \
-  LAZY_STREAM(                                                            \
-      ::cef::logging::LogMessage(__FILE__, __LINE__, -(verbose_level))    \
-          .stream(),                                                      \
-      VLOG_IS_ON(verbose_level))
+#define VLOG(verbose_level)                                                              \
+  LAZY_STREAM(::cef::logging::LogMessage(__FILE__, __LINE__, -(verbose_level)).stream(), \
+              VLOG_IS_ON(verbose_level))
 
 #ifdef NDEBUG
 #define DCHECK_IS_ON() false

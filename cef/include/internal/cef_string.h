@@ -36,9 +36,7 @@ class CefString {
     str_ = cef_internal::UTF8ToUTF16(utf8.data(), utf8.size());
   }
 
-  std::string ToString() const {
-    return cef_internal::UTF16ToUTF8(str_.data(), str_.size());
-  }
+  std::string ToString() const { return cef_internal::UTF16ToUTF8(str_.data(), str_.size()); }
   std::u16string ToString16() const { return str_; }
   operator std::string() const { return ToString(); }
 
@@ -53,24 +51,12 @@ class CefString {
   // Code-unit order, as CEF compares.
   int compare(const CefString& other) const { return str_.compare(other.str_); }
 
-  friend bool operator==(const CefString& a, const CefString& b) {
-    return a.str_ == b.str_;
-  }
-  friend bool operator!=(const CefString& a, const CefString& b) {
-    return a.str_ != b.str_;
-  }
-  friend bool operator<(const CefString& a, const CefString& b) {
-    return a.str_ < b.str_;
-  }
-  friend bool operator>(const CefString& a, const CefString& b) {
-    return a.str_ > b.str_;
-  }
-  friend bool operator<=(const CefString& a, const CefString& b) {
-    return a.str_ <= b.str_;
-  }
-  friend bool operator>=(const CefString& a, const CefString& b) {
-    return a.str_ >= b.str_;
-  }
+  friend bool operator==(const CefString& a, const CefString& b) { return a.str_ == b.str_; }
+  friend bool operator!=(const CefString& a, const CefString& b) { return a.str_ != b.str_; }
+  friend bool operator<(const CefString& a, const CefString& b) { return a.str_ < b.str_; }
+  friend bool operator>(const CefString& a, const CefString& b) { return a.str_ > b.str_; }
+  friend bool operator<=(const CefString& a, const CefString& b) { return a.str_ <= b.str_; }
+  friend bool operator>=(const CefString& a, const CefString& b) { return a.str_ >= b.str_; }
 
  private:
   std::u16string str_;

@@ -24,8 +24,7 @@ int cef_time_now(cef_time_t* now);
 
 // Stores |cef_time2| minus |cef_time1| in milliseconds in |delta|.
 // Returns 1 on success, 0 when an argument is null or invalid.
-int cef_time_delta(const cef_time_t* cef_time1, const cef_time_t* cef_time2,
-                   long long* delta);
+int cef_time_delta(const cef_time_t* cef_time1, const cef_time_t* cef_time2, long long* delta);
 }
 
 // Value wrapper with CEF's conversions; starts zeroed.

@@ -18,8 +18,7 @@
 #include "include/cef_v8.h"
 
 struct CefMessageRouterConfig {
-  CefMessageRouterConfig()
-      : js_query_function("cefQuery"), js_cancel_function("cefQueryCancel") {}
+  CefMessageRouterConfig() : js_query_function("cefQuery"), js_cancel_function("cefQueryCancel") {}
 
   // Names of the two functions bound on each context's global object. The
   // router's process messages are named after the query function.
@@ -30,24 +29,20 @@ struct CefMessageRouterConfig {
 // Renderer main thread only, like the render-process callbacks that feed it.
 class CefMessageRouterRendererSide : public virtual CefBase {
  public:
-  static CefRefPtr<CefMessageRouterRendererSide> Create(
-      const CefMessageRouterConfig& config);
+  static CefRefPtr<CefMessageRouterRendererSide> Create(const CefMessageRouterConfig& config);
 
   // Binds the query and cancel functions into |context|'s global object.
-  virtual void OnContextCreated(CefRefPtr<CefBrowser> browser,
-                                CefRefPtr<CefFrame> frame,
+  virtual void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                 CefRefPtr<CefV8Context> context) = 0;
 
   // Forgets |context|: its pending queries are dropped and cancelled.
-  virtual void OnContextReleased(CefRefPtr<CefBrowser> browser,
-                                 CefRefPtr<CefFrame> frame,
+  virtual void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                  CefRefPtr<CefV8Context> context) = 0;
 
   // True for the router's own answers from the browser process (whether or
   // not their query is still pending); false for every other message.
-  virtual bool OnProcessMessageReceived(
-      CefRefPtr<CefBrowser> browser, CefProcessId source_process,
-      CefRefPtr<CefProcessMessage> message) = 0;
+  virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> browser, CefProcessId source_process,
+                                        CefRefPtr<CefProcessMessage> message) = 0;
 };
 
 #endif  // CEF_INCLUDE_WRAPPER_CEF_MESSAGE_ROUTER_H_

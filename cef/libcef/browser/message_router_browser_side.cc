@@ -5,19 +5,18 @@
 namespace cef_internal {
 
 MessageRouterBrowserSide::MessageRouterBrowserSide(const CefMessageRouterConfig& config)
-    : query_message_(QueryMessageName(config)),
-      cancel_message_(CancelMessageName(config)) {}
+    : query_message_(QueryMessageName(config)), cancel_message_(CancelMessageName(config)) {}
 
-MessageRouterBrowserSide::Kind MessageRouterBrowserSide::Read(
-    CefRefPtr<CefProcessMessage> message, RouterQuery* query) const {
+MessageRouterBrowserSide::Kind MessageRouterBrowserSide::Read(CefRefPtr<CefProcessMessage> message,
+                                                              RouterQuery* query) const {
   if (!message) return Kind::kOther;
   const std::string name = message->GetName().ToString();
   CefRefPtr<CefListValue> args = message->GetArgumentList();
-  const bool ids = args->GetSize() >= 2 && args->GetType(0) == VTYPE_INT &&
-                   args->GetType(1) == VTYPE_INT;
+  const bool ids =
+      args->GetSize() >= 2 && args->GetType(0) == VTYPE_INT && args->GetType(1) == VTYPE_INT;
   if (name == cancel_message_ && ids && args->GetSize() == 2) return Kind::kCancel;
-  if (name != query_message_ || !ids || args->GetSize() != 4 ||
-      args->GetType(2) != VTYPE_STRING || args->GetType(3) != VTYPE_BOOL)
+  if (name != query_message_ || !ids || args->GetSize() != 4 || args->GetType(2) != VTYPE_STRING ||
+      args->GetType(3) != VTYPE_BOOL)
     return Kind::kOther;
   query->context_id = args->GetInt(0);
   query->request_id = args->GetInt(1);
@@ -26,8 +25,8 @@ MessageRouterBrowserSide::Kind MessageRouterBrowserSide::Read(
   return Kind::kQuery;
 }
 
-CefRefPtr<CefProcessMessage> MessageRouterBrowserSide::Success(
-    const RouterQuery& query, const std::string& response) const {
+CefRefPtr<CefProcessMessage> MessageRouterBrowserSide::Success(const RouterQuery& query,
+                                                               const std::string& response) const {
   CefRefPtr<CefProcessMessage> message = Answer(query, true);
   message->GetArgumentList()->SetString(3, response);
   return message;

@@ -34,8 +34,7 @@ class MessageRouterBrowserSide {
   Kind Read(CefRefPtr<CefProcessMessage> message, RouterQuery* query) const;
 
   // The answers to |query|: onSuccess(response) or onFailure(code, message).
-  CefRefPtr<CefProcessMessage> Success(const RouterQuery& query,
-                                       const std::string& response) const;
+  CefRefPtr<CefProcessMessage> Success(const RouterQuery& query, const std::string& response) const;
   CefRefPtr<CefProcessMessage> Failure(const RouterQuery& query, int error_code,
                                        const std::string& error_message) const;
 

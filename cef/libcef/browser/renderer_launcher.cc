@@ -28,8 +28,7 @@ RendererExit FromStatus(int status) {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void ExecChild(const std::vector<char*>& argv, int error_pipe,
-                            pid_t parent) {
+[[noreturn]] void ExecChild(const std::vector<char*>& argv, int error_pipe, pid_t parent) {
   // Die with the browser process, even if it is killed.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);
@@ -123,8 +122,7 @@ bool RendererProcess::WaitFor(int timeout_ms, RendererExit* exit) {
     *exit = exit_;
     return true;
   }
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     int status = 0;
     const pid_t done = waitpid(pid_, &status, WNOHANG);

@@ -25,9 +25,9 @@ class RendererProcess {
  public:
   // Runs |helper_path| with --type=renderer --ipc-fd=N and |extra_switches|.
   // Returns null, with |error| set, when the program cannot be started.
-  static std::unique_ptr<RendererProcess> Launch(
-      const std::string& helper_path,
-      const std::vector<std::string>& extra_switches, std::string* error);
+  static std::unique_ptr<RendererProcess> Launch(const std::string& helper_path,
+                                                 const std::vector<std::string>& extra_switches,
+                                                 std::string* error);
 
   ~RendererProcess();
   RendererProcess(const RendererProcess&) = delete;

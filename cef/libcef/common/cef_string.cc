@@ -94,8 +94,7 @@ std::string UTF16ToUTF8(const char16_t* data, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     const char16_t c = data[i];
     if (IsLeadSurrogate(c) && i + 1 < length && IsTrailSurrogate(data[i + 1])) {
-      AppendUTF8(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
-                     (data[i + 1] - 0xDC00),
+      AppendUTF8(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (data[i + 1] - 0xDC00),
                  &out);
       ++i;
     } else if (IsLeadSurrogate(c) || IsTrailSurrogate(c)) {

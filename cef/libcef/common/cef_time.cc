@@ -8,9 +8,8 @@
 namespace {
 
 bool IsValid(const cef_time_t& t) {
-  return t.month >= 1 && t.month <= 12 && t.day_of_month >= 1 &&
-         t.day_of_month <= 31 && t.hour >= 0 && t.hour <= 23 &&
-         t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
+  return t.month >= 1 && t.month <= 12 && t.day_of_month >= 1 && t.day_of_month <= 31 &&
+         t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
          t.second <= 60 && t.millisecond >= 0 && t.millisecond <= 999;
 }
 
@@ -72,8 +71,7 @@ int cef_time_now(cef_time_t* now) {
   return 1;
 }
 
-int cef_time_delta(const cef_time_t* cef_time1, const cef_time_t* cef_time2,
-                   long long* delta) {
+int cef_time_delta(const cef_time_t* cef_time1, const cef_time_t* cef_time2, long long* delta) {
   long long ms1 = 0, ms2 = 0;
   if (!cef_time1 || !cef_time2 || !delta || !ToMilliseconds(*cef_time1, &ms1) ||
       !ToMilliseconds(*cef_time2, &ms2))

@@ -13,9 +13,7 @@ DropData CefDragDataImpl::data() {
   return data_;
 }
 
-CefRefPtr<CefDragData> CefDragDataImpl::Clone() {
-  return new CefDragDataImpl(data());
-}
+CefRefPtr<CefDragData> CefDragDataImpl::Clone() { return new CefDragDataImpl(data()); }
 
 bool CefDragDataImpl::IsLink() {
   std::lock_guard<std::mutex> hold(lock_);
@@ -24,14 +22,12 @@ bool CefDragDataImpl::IsLink() {
 
 bool CefDragDataImpl::IsFragment() {
   std::lock_guard<std::mutex> hold(lock_);
-  return data_.link_url.empty() && data_.file_contents.empty() &&
-         data_.files.empty();
+  return data_.link_url.empty() && data_.file_contents.empty() && data_.files.empty();
 }
 
 bool CefDragDataImpl::IsFile() {
   std::lock_guard<std::mutex> hold(lock_);
-  return data_.link_url.empty() &&
-         (!data_.file_contents.empty() || !data_.files.empty());
+  return data_.link_url.empty() && (!data_.file_contents.empty() || !data_.files.empty());
 }
 
 CefString CefDragDataImpl::Get(CefString DropData::*field) {
@@ -47,18 +43,10 @@ void CefDragDataImpl::Set(CefString DropData::*field, const CefString& value) {
 
 CefString CefDragDataImpl::GetLinkURL() { return Get(&DropData::link_url); }
 CefString CefDragDataImpl::GetLinkTitle() { return Get(&DropData::link_title); }
-CefString CefDragDataImpl::GetLinkMetadata() {
-  return Get(&DropData::link_metadata);
-}
-CefString CefDragDataImpl::GetFragmentText() {
-  return Get(&DropData::fragment_text);
-}
-CefString CefDragDataImpl::GetFragmentHtml() {
-  return Get(&DropData::fragment_html);
-}
-CefString CefDragDataImpl::GetFragmentBaseURL() {
-  return Get(&DropData::fragment_base_url);
-}
+CefString CefDragDataImpl::GetLinkMetadata() { return Get(&DropData::link_metadata); }
+CefString CefDragDataImpl::GetFragmentText() { return Get(&DropData::fragment_text); }
+CefString CefDragDataImpl::GetFragmentHtml() { return Get(&DropData::fragment_html); }
+CefString CefDragDataImpl::GetFragmentBaseURL() { return Get(&DropData::fragment_base_url); }
 CefString CefDragDataImpl::GetFileName() { return Get(&DropData::file_name); }
 
 size_t CefDragDataImpl::GetFileContents(CefRefPtr<CefStreamWriter> writer) {
@@ -74,12 +62,8 @@ bool CefDragDataImpl::GetFileNames(std::vector<CefString>& names) {
   return !data_.files.empty();
 }
 
-void CefDragDataImpl::SetLinkURL(const CefString& url) {
-  Set(&DropData::link_url, url);
-}
-void CefDragDataImpl::SetLinkTitle(const CefString& title) {
-  Set(&DropData::link_title, title);
-}
+void CefDragDataImpl::SetLinkURL(const CefString& url) { Set(&DropData::link_url, url); }
+void CefDragDataImpl::SetLinkTitle(const CefString& title) { Set(&DropData::link_title, title); }
 void CefDragDataImpl::SetLinkMetadata(const CefString& data) {
   Set(&DropData::link_metadata, data);
 }
@@ -100,8 +84,7 @@ void CefDragDataImpl::ResetFileContents() {
   std::string().swap(data_.file_contents);  // gives the memory back too
 }
 
-void CefDragDataImpl::AddFile(const CefString& path,
-                              const CefString& display_name) {
+void CefDragDataImpl::AddFile(const CefString& path, const CefString& display_name) {
   if (read_only_) return;
   std::lock_guard<std::mutex> hold(lock_);
   data_.files.push_back(DropFile{path, display_name});

@@ -20,16 +20,14 @@ const size_t kLengthSize = 4;
 // Milliseconds left before |deadline|; -1 when there is no deadline.
 int RemainingMs(bool has_deadline, Clock::time_point deadline) {
   if (!has_deadline) return -1;
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-      deadline - Clock::now());
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 enum class Fill { kDone, kEof, kTimeout, kError };
 
 // Reads exactly |size| bytes, waiting no longer than the deadline.
-Fill ReadExact(int fd, char* data, size_t size, bool has_deadline,
-               Clock::time_point deadline) {
+Fill ReadExact(int fd, char* data, size_t size, bool has_deadline, Clock::time_point deadline) {
   size_t done = 0;
   while (done < size) {
     pollfd pfd{fd, POLLIN, 0};
@@ -61,8 +59,7 @@ IpcChannel::~IpcChannel() {
 
 std::unique_ptr<IpcChannel> IpcChannel::CreatePair(int* child_fd) {
   int fds[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
-    return nullptr;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return nullptr;
   // Only the child's end may survive exec.
   fcntl(fds[1], F_SETFD, 0);
   *child_fd = fds[1];
@@ -87,16 +84,14 @@ size_t IpcChannel::BeginFrame(std::string* data) {
   return data->size();
 }
 
-bool IpcChannel::EndFrame(size_t payload_start, size_t max_size,
-                          std::string* data) {
+bool IpcChannel::EndFrame(size_t payload_start, size_t max_size, std::string* data) {
   const size_t size = data->size() - payload_start;
   if (size > std::min(max_size, kMaxFrameSize)) {
     data->resize(payload_start - kLengthSize);
     return false;
   }
   for (size_t k = 0; k < kLengthSize; ++k)
-    (*data)[payload_start - kLengthSize + k] =
-        static_cast<char>((size >> (8 * k)) & 0xff);
+    (*data)[payload_start - kLengthSize + k] = static_cast<char>((size >> (8 * k)) & 0xff);
   return true;
 }
 
@@ -115,25 +110,30 @@ bool IpcChannel::SendFrames(const std::string& data) {
 
 IpcChannel::ReadStatus IpcChannel::Receive(std::string* frame, int timeout_ms) {
   const bool has_deadline = timeout_ms >= 0;
-  const auto deadline =
-      Clock::now() + std::chrono::milliseconds(has_deadline ? timeout_ms : 0);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(has_deadline ? timeout_ms : 0);
   unsigned char header[4];
-  switch (ReadExact(fd_, reinterpret_cast<char*>(header), sizeof(header),
-                    has_deadline, deadline)) {
-    case Fill::kDone: break;
-    case Fill::kEof: return ReadStatus::kClosed;
-    case Fill::kTimeout: return ReadStatus::kTimeout;
-    case Fill::kError: return ReadStatus::kBroken;
+  switch (ReadExact(fd_, reinterpret_cast<char*>(header), sizeof(header), has_deadline, deadline)) {
+    case Fill::kDone:
+      break;
+    case Fill::kEof:
+      return ReadStatus::kClosed;
+    case Fill::kTimeout:
+      return ReadStatus::kTimeout;
+    case Fill::kError:
+      return ReadStatus::kBroken;
   }
   uint32_t size = 0;
   for (int i = 3; i >= 0; --i) size = (size << 8) | header[i];
   if (size > kMaxFrameSize) return ReadStatus::kBroken;
   frame->assign(size, '\0');
   switch (ReadExact(fd_, &(*frame)[0], size, has_deadline, deadline)) {
-    case Fill::kDone: return ReadStatus::kFrame;
-    case Fill::kTimeout: return ReadStatus::kTimeout;
+    case Fill::kDone:
+      return ReadStatus::kFrame;
+    case Fill::kTimeout:
+      return ReadStatus::kTimeout;
     case Fill::kEof:
-    case Fill::kError: return ReadStatus::kBroken;
+    case Fill::kError:
+      return ReadStatus::kBroken;
   }
   return ReadStatus::kBroken;
 }

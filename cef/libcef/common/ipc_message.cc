@@ -98,8 +98,7 @@ class Reader {
   bool U32(uint32_t* value) {
     if (data_.size() - pos_ < 4) return false;
     *value = 0;
-    for (int i = 3; i >= 0; --i)
-      *value = (*value << 8) | static_cast<uint8_t>(data_[pos_ + i]);
+    for (int i = 3; i >= 0; --i) *value = (*value << 8) | static_cast<uint8_t>(data_[pos_ + i]);
     pos_ += 4;
     return true;
   }
@@ -107,8 +106,7 @@ class Reader {
   bool U64(uint64_t* value) {
     if (data_.size() - pos_ < 8) return false;
     *value = 0;
-    for (int i = 7; i >= 0; --i)
-      *value = (*value << 8) | static_cast<uint8_t>(data_[pos_ + i]);
+    for (int i = 7; i >= 0; --i) *value = (*value << 8) | static_cast<uint8_t>(data_[pos_ + i]);
     pos_ += 8;
     return true;
   }
@@ -128,8 +126,7 @@ class Reader {
   bool List(CefRefPtr<CefListValue> list, int depth) {
     uint32_t count = 0;
     // Every entry takes at least its tag byte, which bounds a lying count.
-    if (depth > kMaxDepth || !U32(&count) || data_.size() - pos_ < count)
-      return false;
+    if (depth > kMaxDepth || !U32(&count) || data_.size() - pos_ < count) return false;
     list->SetSize(count);
     for (uint32_t i = 0; i < count; ++i) {
       uint8_t tag = 0;
@@ -210,16 +207,14 @@ bool EncodeIpcMessage(const IpcMessage& message, std::string* frame) {
   return PutList(message.fields, 1, frame);
 }
 
-void EncodeIpcLogLine(const std::string& severity, const std::string& message,
-                      std::string* frame) {
+void EncodeIpcLogLine(const std::string& severity, const std::string& message, std::string* frame) {
   frame->push_back(static_cast<char>(IpcType::kLog));
   PutU32(2, frame);
   for (const std::string* text : {&severity, &message}) {
     const char* const bytes = text->data();
     const size_t count = text->size();
     unsigned char high_bits = 0;  // one pass without branches
-    for (size_t k = 0; k < count; ++k)
-      high_bits |= static_cast<unsigned char>(bytes[k]);
+    for (size_t k = 0; k < count; ++k) high_bits |= static_cast<unsigned char>(bytes[k]);
     if (high_bits >= 0x80) {
       const std::u16string units = UTF8ToUTF16(bytes, count);
       PutString(units.data(), units.size(), frame);
@@ -253,12 +248,23 @@ void CopyListEntries(CefRefPtr<CefListValue> from, CefRefPtr<CefListValue> to) {
   to->SetSize(size);
   for (size_t i = 0; i < size; ++i) {
     switch (from->GetType(i)) {
-      case VTYPE_BOOL: to->SetBool(i, from->GetBool(i)); break;
-      case VTYPE_INT: to->SetInt(i, from->GetInt(i)); break;
-      case VTYPE_DOUBLE: to->SetDouble(i, from->GetDouble(i)); break;
-      case VTYPE_STRING: to->SetString(i, from->GetString(i)); break;
-      case VTYPE_LIST: to->SetList(i, from->GetList(i)->Copy()); break;
-      default: to->SetNull(i);
+      case VTYPE_BOOL:
+        to->SetBool(i, from->GetBool(i));
+        break;
+      case VTYPE_INT:
+        to->SetInt(i, from->GetInt(i));
+        break;
+      case VTYPE_DOUBLE:
+        to->SetDouble(i, from->GetDouble(i));
+        break;
+      case VTYPE_STRING:
+        to->SetString(i, from->GetString(i));
+        break;
+      case VTYPE_LIST:
+        to->SetList(i, from->GetList(i)->Copy());
+        break;
+      default:
+        to->SetNull(i);
     }
   }
 }
@@ -272,9 +278,8 @@ bool IpcBool(const IpcMessage& message, size_t index) {
 }
 
 std::string IpcString(const IpcMessage& message, size_t index) {
-  return Has(message, index, VTYPE_STRING)
-             ? message.fields->GetString(index).ToString()
-             : std::string();
+  return Has(message, index, VTYPE_STRING) ? message.fields->GetString(index).ToString()
+                                           : std::string();
 }
 
 bool IpcIsNull(const IpcMessage& message, size_t index) {
@@ -283,8 +288,7 @@ bool IpcIsNull(const IpcMessage& message, size_t index) {
 }
 
 CefRefPtr<CefListValue> IpcList(const IpcMessage& message, size_t index) {
-  return Has(message, index, VTYPE_LIST) ? message.fields->GetList(index)
-                                         : CefListValue::Create();
+  return Has(message, index, VTYPE_LIST) ? message.fields->GetList(index) : CefListValue::Create();
 }
 
 }  // namespace cef_internal

@@ -55,8 +55,7 @@ bool EncodeIpcMessage(const IpcMessage& message, std::string* frame);
 // Appends the kLog message (severity, message) to |frame| as
 // EncodeIpcMessage would encode it, without building its field list: the
 // renderer writes one for every line of its log.
-void EncodeIpcLogLine(const std::string& severity, const std::string& message,
-                      std::string* frame);
+void EncodeIpcLogLine(const std::string& severity, const std::string& message, std::string* frame);
 
 // Decodes |frame|. False for anything malformed: unknown type or value tag,
 // truncated or trailing bytes, nesting too deep.

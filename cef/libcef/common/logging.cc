@@ -37,8 +37,7 @@ struct LogState {
   static void Capture(ScopedLogCapture* capture, const CapturedLogLine& line) {
     capture->lines_.push_back(line);
   }
-  static const std::vector<CapturedLogLine>& Lines(
-      const ScopedLogCapture* capture) {
+  static const std::vector<CapturedLogLine>& Lines(const ScopedLogCapture* capture) {
     return capture->lines_;
   }
 };
@@ -113,8 +112,7 @@ char* PutDecimal(unsigned long value, int width, char* out) {
 }
 
 // Appends Chromium's line header: [pid:tid:MMDD/HHMMSS.mmm:SEVERITY:file(line)]
-void AppendHeader(LogSeverity severity, const char* file, int line,
-                  std::string* out) {
+void AppendHeader(LogSeverity severity, const char* file, int line, std::string* out) {
   timeval now;
   gettimeofday(&now, nullptr);
   const tm& local = LocalTime(now.tv_sec);
@@ -123,8 +121,7 @@ void AppendHeader(LogSeverity severity, const char* file, int line,
   *end++ = '[';
   end = PutDecimal(static_cast<unsigned long>(ProcessId()), 1, end);
   *end++ = ':';
-  end = PutDecimal(static_cast<unsigned long>(pthread_self()) & 0xffffffffUL,
-                   1, end);
+  end = PutDecimal(static_cast<unsigned long>(pthread_self()) & 0xffffffffUL, 1, end);
   *end++ = ':';
   end = PutDecimal(local.tm_mon + 1, 2, end);
   end = PutDecimal(local.tm_mday, 2, end);
@@ -193,10 +190,7 @@ int GetMinLogLevel() { return g_min_log_level.load(); }
 void SetMinLogLevel(int level) { g_min_log_level.store(level); }
 
 LogMessage::LogMessage(const char* file, int line, LogSeverity severity)
-    : file_(BaseName(file)),
-      line_(line),
-      severity_(severity),
-      stream_(TakeStream()) {}
+    : file_(BaseName(file)), line_(line), severity_(severity), stream_(TakeStream()) {}
 
 LogMessage::~LogMessage() {
   const std::string message = stream_->str();
@@ -216,10 +210,8 @@ LogMessage::~LogMessage() {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
     if (!state.captures.empty()) {
-      const cef_internal::CapturedLogLine captured{severity_, file_, line_,
-                                                   message};
-      for (auto* capture : state.captures)
-        cef_internal::LogState::Capture(capture, captured);
+      const cef_internal::CapturedLogLine captured{severity_, file_, line_, message};
+      for (auto* capture : state.captures) cef_internal::LogState::Capture(capture, captured);
     }
     sink = state.sink;
   }
@@ -233,8 +225,7 @@ namespace cef_internal {
 namespace {
 
 // The value of "--name=value" or "--name"; false when |arg| is another switch.
-bool SwitchValue(const std::string& arg, const std::string& name,
-                 std::string* value) {
+bool SwitchValue(const std::string& arg, const std::string& name, std::string* value) {
   const std::string prefix = "--" + name;
   if (arg.compare(0, prefix.size(), prefix) != 0) return false;
   if (arg.size() == prefix.size()) {
@@ -263,11 +254,16 @@ bool InitLoggingFromCommandLine(int argc, const char* const* argv) {
     } else if (SwitchValue(arg, "log-file", &value)) {
       log_file = value;
     } else if (SwitchValue(arg, "log-severity", &value)) {
-      if (value == "verbose") min_level = LOG_VERBOSE;
-      else if (value == "info") min_level = LOG_INFO;
-      else if (value == "warning") min_level = LOG_WARNING;
-      else if (value == "error") min_level = LOG_ERROR;
-      else if (value == "disable") disabled = true;
+      if (value == "verbose")
+        min_level = LOG_VERBOSE;
+      else if (value == "info")
+        min_level = LOG_INFO;
+      else if (value == "warning")
+        min_level = LOG_WARNING;
+      else if (value == "error")
+        min_level = LOG_ERROR;
+      else if (value == "disable")
+        disabled = true;
     } else if (SwitchValue(arg, "v", &value)) {
       vlog = std::max(0, std::atoi(value.c_str()));
     }

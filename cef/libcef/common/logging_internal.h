@@ -26,8 +26,8 @@ void AppendSeverityName(int severity, std::string* out);
 // Receives every written line: its severity, the source file's last path
 // component, the line number and the message without the line header.
 // Called on the logging thread, outside the logging lock, so a sink may log.
-using LogSink = std::function<void(int severity, const char* file, int line,
-                                   const std::string& message)>;
+using LogSink =
+    std::function<void(int severity, const char* file, int line, const std::string& message)>;
 // Replaces the sink; an empty function removes it.
 void SetLogSink(LogSink sink);
 

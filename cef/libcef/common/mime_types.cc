@@ -35,8 +35,7 @@ MimeTable ReadMimeTable(const std::string& path) {
 
 CefString CefGetMimeType(const CefString& extension) {
   // Read once; the table does not change while the program runs.
-  static const cef_internal::MimeTable table =
-      cef_internal::ReadMimeTable("/etc/mime.types");
+  static const cef_internal::MimeTable table = cef_internal::ReadMimeTable("/etc/mime.types");
   const auto found = table.find(cef_internal::AsciiLower(extension.ToString()));
   return found == table.end() ? CefString() : CefString(found->second);
 }

@@ -23,16 +23,12 @@ Whitelist& GetWhitelist() {
 // the arguments name, and returns its answer. False, without running it,
 // when |source_origin| is not a URL.
 template <typename Change>
-bool ChangeWhitelist(const CefString& source_origin,
-                     const CefString& target_protocol,
-                     const CefString& target_domain,
-                     bool allow_target_subdomains, Change change) {
+bool ChangeWhitelist(const CefString& source_origin, const CefString& target_protocol,
+                     const CefString& target_domain, bool allow_target_subdomains, Change change) {
   CefURLParts parts;
-  if (source_origin.ToString().empty() || !CefParseURL(source_origin, parts))
-    return false;
-  const CrossOriginWhitelistEntry entry = {
-      source_origin.ToString(), target_protocol.ToString(),
-      target_domain.ToString(), allow_target_subdomains};
+  if (source_origin.ToString().empty() || !CefParseURL(source_origin, parts)) return false;
+  const CrossOriginWhitelistEntry entry = {source_origin.ToString(), target_protocol.ToString(),
+                                           target_domain.ToString(), allow_target_subdomains};
   auto& whitelist = GetWhitelist();
   std::lock_guard<std::mutex> lock(whitelist.mutex);
   return change(whitelist.entries, entry);
@@ -52,14 +48,11 @@ using cef_internal::CrossOriginWhitelistEntry;
 
 bool CefAddCrossOriginWhitelistEntry(const CefString& source_origin,
                                      const CefString& target_protocol,
-                                     const CefString& target_domain,
-                                     bool allow_target_subdomains) {
+                                     const CefString& target_domain, bool allow_target_subdomains) {
   return cef_internal::ChangeWhitelist(
       source_origin, target_protocol, target_domain, allow_target_subdomains,
-      [](std::vector<CrossOriginWhitelistEntry>& entries,
-         const CrossOriginWhitelistEntry& entry) {
-        if (std::find(entries.begin(), entries.end(), entry) != entries.end())
-          return false;
+      [](std::vector<CrossOriginWhitelistEntry>& entries, const CrossOriginWhitelistEntry& entry) {
+        if (std::find(entries.begin(), entries.end(), entry) != entries.end()) return false;
         entries.push_back(entry);
         return true;
       });
@@ -71,8 +64,7 @@ bool CefRemoveCrossOriginWhitelistEntry(const CefString& source_origin,
                                         bool allow_target_subdomains) {
   return cef_internal::ChangeWhitelist(
       source_origin, target_protocol, target_domain, allow_target_subdomains,
-      [](std::vector<CrossOriginWhitelistEntry>& entries,
-         const CrossOriginWhitelistEntry& entry) {
+      [](std::vector<CrossOriginWhitelistEntry>& entries, const CrossOriginWhitelistEntry& entry) {
         auto it = std::find(entries.begin(), entries.end(), entry);
         if (it == entries.end()) return false;
         entries.erase(it);

@@ -15,8 +15,7 @@ struct CrossOriginWhitelistEntry {
   bool allow_target_subdomains;
 
   bool operator==(const CrossOriginWhitelistEntry& other) const {
-    return source_origin == other.source_origin &&
-           target_protocol == other.target_protocol &&
+    return source_origin == other.source_origin && target_protocol == other.target_protocol &&
            target_domain == other.target_domain &&
            allow_target_subdomains == other.allow_target_subdomains;
   }

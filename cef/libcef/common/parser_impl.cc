@@ -15,8 +15,7 @@ using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
 // One component of a parsed URL; "" when the URL lacks it.
 std::string UrlComponent(CURLU* url, CURLUPart component, unsigned int flags) {
   char* text = nullptr;
-  if (curl_url_get(url, component, &text, flags) != CURLUE_OK || !text)
-    return "";
+  if (curl_url_get(url, component, &text, flags) != CURLUE_OK || !text) return "";
   std::string result = text;
   curl_free(text);
   return result;
@@ -54,8 +53,7 @@ bool IsSpecialScheme(const std::string& scheme) {
 // A URL of another scheme without "//" after its colon has no host, only a
 // path ("blob:", "about:blank", "mailto:a@b.example"); the browser accepts
 // it, libcurl does not, so its parts are split here.
-bool ParseOpaqueURL(const std::string& scheme, const std::string& text,
-                    CefURLParts& parts) {
+bool ParseOpaqueURL(const std::string& scheme, const std::string& text, CefURLParts& parts) {
   const std::string rest = text.substr(scheme.size() + 1);
   const size_t path_end = rest.find_first_of("?#");
   const size_t fragment = rest.find('#');
@@ -64,9 +62,8 @@ bool ParseOpaqueURL(const std::string& scheme, const std::string& text,
   parts.scheme = scheme;
   parts.path = rest.substr(0, path_end);
   if (path_end != std::string::npos && rest[path_end] == '?')
-    parts.query = rest.substr(path_end + 1, fragment == std::string::npos
-                                                ? std::string::npos
-                                                : fragment - path_end - 1);
+    parts.query = rest.substr(
+        path_end + 1, fragment == std::string::npos ? std::string::npos : fragment - path_end - 1);
   return true;
 }
 
@@ -76,22 +73,20 @@ bool CefParseURL(const CefString& url, CefURLParts& parts) {
   const std::string text = url.ToString();
   const std::string scheme = SchemeOf(text);
   if (scheme.empty()) return false;
-  if (!IsSpecialScheme(scheme) &&
-      text.compare(scheme.size() + 1, 2, "//") != 0) {
+  if (!IsSpecialScheme(scheme) && text.compare(scheme.size() + 1, 2, "//") != 0) {
     return ParseOpaqueURL(scheme, text, parts);
   }
   UrlHandle handle(curl_url());
   if (!handle) return false;
   // Any scheme is a URL scheme here, as it is for the browser; the text must
   // name one itself.
-  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(),
-                   CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) !=
+      CURLUE_OK) {
     return false;
   }
   CURLU* u = handle.get();
   const std::string host = AsciiLower(UrlComponent(u, CURLUPART_HOST, 0));
-  const std::string port =
-      UrlComponent(u, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
+  const std::string port = UrlComponent(u, CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
 
   parts.spec = UrlComponent(u, CURLUPART_URL, CURLU_NO_DEFAULT_PORT);
   parts.scheme = scheme;

@@ -5,8 +5,8 @@
 
 namespace cef_internal {
 
-CefProcessMessageImpl::CefProcessMessageImpl(
-    const CefString& name, CefRefPtr<CefListValueImpl> arguments)
+CefProcessMessageImpl::CefProcessMessageImpl(const CefString& name,
+                                             CefRefPtr<CefListValueImpl> arguments)
     : name_(name), arguments_(std::move(arguments)) {
   arguments_->node()->owned = true;
 }
@@ -18,8 +18,7 @@ void CefProcessMessageImpl::SetReadOnly() {
 
 CefRefPtr<CefProcessMessage> CefProcessMessageImpl::Copy() {
   CefRefPtr<CefListValue> copy = arguments_->Copy();
-  return new CefProcessMessageImpl(
-      name_, static_cast<CefListValueImpl*>(copy.get()));
+  return new CefProcessMessageImpl(name_, static_cast<CefListValueImpl*>(copy.get()));
 }
 
 bool MarkReceived(CefRefPtr<CefProcessMessage> message) {
@@ -33,6 +32,5 @@ bool MarkReceived(CefRefPtr<CefProcessMessage> message) {
 
 CefRefPtr<CefProcessMessage> CefProcessMessage::Create(const CefString& name) {
   return new cef_internal::CefProcessMessageImpl(
-      name, new cef_internal::CefListValueImpl(
-                std::make_shared<cef_internal::ListNode>()));
+      name, new cef_internal::CefListValueImpl(std::make_shared<cef_internal::ListNode>()));
 }

@@ -10,8 +10,7 @@ namespace cef_internal {
 class CefProcessMessageImpl : public CefProcessMessage {
  public:
   // |arguments| becomes the message's own list, owned by it.
-  CefProcessMessageImpl(const CefString& name,
-                        CefRefPtr<CefListValueImpl> arguments);
+  CefProcessMessageImpl(const CefString& name, CefRefPtr<CefListValueImpl> arguments);
 
   // Makes the message and its argument list read-only, as a message that
   // arrived from another process is.

@@ -36,15 +36,14 @@ CefHandlerWriter::CefHandlerWriter(CefRefPtr<CefWriteHandler> handler)
 
 }  // namespace cef_internal
 
-CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForFile(
-    const CefString& file_name) {
+CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForFile(const CefString& file_name) {
   const std::string path = file_name.ToString();
   // A path with a NUL in it would open a shorter path than the one asked.
   if (path.empty() || path.find('\0') != std::string::npos) return nullptr;
   // Made here or not at all; O_NONBLOCK so that no open can wait, and
   // O_CLOEXEC so that programs started meanwhile do not inherit it.
-  const int fd = open(path.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd =
+      open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat info;
   FILE* file = nullptr;
@@ -56,8 +55,7 @@ CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForFile(
   return new cef_internal::CefFileWriter(file);
 }
 
-CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForHandler(
-    CefRefPtr<CefWriteHandler> handler) {
+CefRefPtr<CefStreamWriter> CefStreamWriter::CreateForHandler(CefRefPtr<CefWriteHandler> handler) {
   if (!handler) return nullptr;
   return new cef_internal::CefHandlerWriter(std::move(handler));
 }

@@ -34,9 +34,7 @@ class CefHandlerWriter : public CefStreamWriter {
   size_t Write(const void* ptr, size_t size, size_t n) override {
     return handler_->Write(ptr, size, n);
   }
-  int Seek(int64 offset, int whence) override {
-    return handler_->Seek(offset, whence);
-  }
+  int Seek(int64 offset, int whence) override { return handler_->Seek(offset, whence); }
   int64 Tell() override { return handler_->Tell(); }
   int Flush() override { return handler_->Flush(); }
   bool MayBlock() override { return handler_->MayBlock(); }

@@ -24,8 +24,7 @@ void DetachEntry(const ListEntry& entry) {
 void MarkReadOnly(const NodePtr& node, bool read_only) {
   node->read_only = read_only;
   for (const ListEntry& entry : node->entries) {
-    if (const NodePtr* child = std::get_if<NodePtr>(&entry))
-      MarkReadOnly(*child, read_only);
+    if (const NodePtr* child = std::get_if<NodePtr>(&entry)) MarkReadOnly(*child, read_only);
   }
 }
 
@@ -69,9 +68,7 @@ NodePtr NodeOf(const CefRefPtr<CefListValue>& list) {
 
 CefListValueImpl::CefListValueImpl(NodePtr node) : node_(std::move(node)) {}
 
-void CefListValueImpl::SetReadOnly(bool read_only) {
-  MarkReadOnly(node_, read_only);
-}
+void CefListValueImpl::SetReadOnly(bool read_only) { MarkReadOnly(node_, read_only); }
 
 bool CefListValueImpl::IsValid() { return !node_->detached; }
 bool CefListValueImpl::IsOwned() { return node_->owned; }
@@ -93,15 +90,12 @@ CefRefPtr<CefListValue> CefListValueImpl::Copy() {
 
 bool CefListValueImpl::SetSize(size_t size) {
   if (!CanWrite()) return false;
-  for (size_t i = size; i < node_->entries.size(); ++i)
-    DetachEntry(node_->entries[i]);
+  for (size_t i = size; i < node_->entries.size(); ++i) DetachEntry(node_->entries[i]);
   node_->entries.resize(size);
   return true;
 }
 
-size_t CefListValueImpl::GetSize() {
-  return IsValid() ? node_->entries.size() : 0;
-}
+size_t CefListValueImpl::GetSize() { return IsValid() ? node_->entries.size() : 0; }
 
 bool CefListValueImpl::Clear() { return SetSize(0); }
 
@@ -121,9 +115,8 @@ CefValueType CefListValueImpl::GetType(size_t index) {
   const ListEntry* entry = Find(index);
   if (!entry) return VTYPE_INVALID;
   // Same order as ListEntry's alternatives.
-  static const CefValueType kTypes[] = {VTYPE_NULL,   VTYPE_BOOL,
-                                        VTYPE_INT,    VTYPE_DOUBLE,
-                                        VTYPE_STRING, VTYPE_LIST};
+  static const CefValueType kTypes[] = {VTYPE_NULL,   VTYPE_BOOL,   VTYPE_INT,
+                                        VTYPE_DOUBLE, VTYPE_STRING, VTYPE_LIST};
   return kTypes[entry->index()];
 }
 
@@ -137,13 +130,9 @@ T GetAs(const ListEntry* entry, T fallback) {
 }
 }  // namespace
 
-bool CefListValueImpl::GetBool(size_t index) {
-  return GetAs<bool>(Find(index), false);
-}
+bool CefListValueImpl::GetBool(size_t index) { return GetAs<bool>(Find(index), false); }
 int CefListValueImpl::GetInt(size_t index) { return GetAs<int>(Find(index), 0); }
-double CefListValueImpl::GetDouble(size_t index) {
-  return GetAs<double>(Find(index), 0.0);
-}
+double CefListValueImpl::GetDouble(size_t index) { return GetAs<double>(Find(index), 0.0); }
 CefString CefListValueImpl::GetString(size_t index) {
   return GetAs<CefString>(Find(index), CefString());
 }
@@ -162,18 +151,10 @@ bool CefListValueImpl::Store(size_t index, ListEntry entry) {
   return true;
 }
 
-bool CefListValueImpl::SetNull(size_t index) {
-  return Store(index, std::monostate());
-}
-bool CefListValueImpl::SetBool(size_t index, bool value) {
-  return Store(index, value);
-}
-bool CefListValueImpl::SetInt(size_t index, int value) {
-  return Store(index, value);
-}
-bool CefListValueImpl::SetDouble(size_t index, double value) {
-  return Store(index, value);
-}
+bool CefListValueImpl::SetNull(size_t index) { return Store(index, std::monostate()); }
+bool CefListValueImpl::SetBool(size_t index, bool value) { return Store(index, value); }
+bool CefListValueImpl::SetInt(size_t index, int value) { return Store(index, value); }
+bool CefListValueImpl::SetDouble(size_t index, double value) { return Store(index, value); }
 bool CefListValueImpl::SetString(size_t index, const CefString& value) {
   return Store(index, value);
 }
@@ -191,6 +172,5 @@ bool CefListValueImpl::SetList(size_t index, CefRefPtr<CefListValue> value) {
 }  // namespace cef_internal
 
 CefRefPtr<CefListValue> CefListValue::Create() {
-  return new cef_internal::CefListValueImpl(
-      std::make_shared<cef_internal::ListNode>());
+  return new cef_internal::CefListValueImpl(std::make_shared<cef_internal::ListNode>());
 }

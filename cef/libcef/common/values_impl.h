@@ -14,8 +14,8 @@ namespace cef_internal {
 struct ListNode;
 
 // One entry; std::monostate is the null entry.
-using ListEntry = std::variant<std::monostate, bool, int, double, CefString,
-                               std::shared_ptr<ListNode>>;
+using ListEntry =
+    std::variant<std::monostate, bool, int, double, CefString, std::shared_ptr<ListNode>>;
 
 struct ListNode {
   std::vector<ListEntry> entries;

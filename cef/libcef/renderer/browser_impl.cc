@@ -11,15 +11,11 @@ CefBrowserImpl::CefBrowserImpl(int identifier, Sender sender)
 
 int CefBrowserImpl::GetIdentifier() { return identifier_; }
 
-bool CefBrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
-  return that.get() == this;
-}
+bool CefBrowserImpl::IsSame(CefRefPtr<CefBrowser> that) { return that.get() == this; }
 
 bool CefBrowserImpl::IsPopup() { return false; }
 
-bool CefBrowserImpl::HasDocument() {
-  return main_frame_ && main_frame_->context();
-}
+bool CefBrowserImpl::HasDocument() { return main_frame_ && main_frame_->context(); }
 
 CefRefPtr<CefFrame> CefBrowserImpl::GetMainFrame() { return main_frame_.get(); }
 
@@ -28,8 +24,7 @@ CefRefPtr<CefFrame> CefBrowserImpl::GetFocusedFrame() {
 }
 
 CefRefPtr<CefFrame> CefBrowserImpl::GetFrame(int64 identifier) {
-  if (main_frame_ && main_frame_->GetIdentifier() == identifier)
-    return main_frame_.get();
+  if (main_frame_ && main_frame_->GetIdentifier() == identifier) return main_frame_.get();
   for (const auto& frame : sub_frames_)
     if (frame->GetIdentifier() == identifier) return frame.get();
   return nullptr;
@@ -43,9 +38,7 @@ CefRefPtr<CefFrame> CefBrowserImpl::GetFrame(const CefString& name) {
   return nullptr;
 }
 
-size_t CefBrowserImpl::GetFrameCount() {
-  return main_frame_ ? 1 + sub_frames_.size() : 0;
-}
+size_t CefBrowserImpl::GetFrameCount() { return main_frame_ ? 1 + sub_frames_.size() : 0; }
 
 void CefBrowserImpl::GetFrameIdentifiers(std::vector<int64>& identifiers) {
   identifiers.clear();
@@ -63,8 +56,7 @@ void CefBrowserImpl::GetFrameNames(std::vector<CefString>& names) {
 
 bool CefBrowserImpl::SendProcessMessage(cef_process_id_t target_process,
                                         CefRefPtr<CefProcessMessage> message) {
-  if (target_process != PID_BROWSER || !message || !message->IsValid() ||
-      !main_frame_)
+  if (target_process != PID_BROWSER || !message || !message->IsValid() || !main_frame_)
     return false;
   return sender_(identifier_, message);
 }

@@ -16,8 +16,7 @@ class CefBrowserImpl : public CefBrowser {
  public:
   // Delivers a message of browser |id| to the browser process; false when it
   // cannot be sent.
-  using Sender =
-      std::function<bool(int id, CefRefPtr<CefProcessMessage> message)>;
+  using Sender = std::function<bool(int id, CefRefPtr<CefProcessMessage> message)>;
 
   CefBrowserImpl(int identifier, Sender sender);
 

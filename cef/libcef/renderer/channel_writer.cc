@@ -5,8 +5,7 @@
 namespace cef_internal {
 
 bool ChannelWriter::AppendLocked(IpcType type, const std::string& frame) {
-  if (frame.size() > max_frame_size_ ||
-      !IpcChannel::AppendFrame(frame, &waiting_)) {
+  if (frame.size() > max_frame_size_ || !IpcChannel::AppendFrame(frame, &waiting_)) {
     ReportDropped(type, frame.size());
     return false;
   }
@@ -41,8 +40,7 @@ bool ChannelWriter::Post(const IpcMessage& message) {
   return FlushLocked() && appended;
 }
 
-void ChannelWriter::PostLogLine(const std::string& severity,
-                                const std::string& message) {
+void ChannelWriter::PostLogLine(const std::string& severity, const std::string& message) {
   std::lock_guard<std::mutex> lock(mutex_);
   // Encoded in place behind the waiting frames: a line is not copied again.
   const size_t payload_start = IpcChannel::BeginFrame(&waiting_);

@@ -21,8 +21,7 @@ class ChannelWriter {
 
   // |channel| must outlive the writer. Frames larger than |max_frame_size|
   // (at most the channel's own cap) are not sent.
-  explicit ChannelWriter(IpcChannel* channel,
-                         size_t max_frame_size = IpcChannel::kMaxFrameSize)
+  explicit ChannelWriter(IpcChannel* channel, size_t max_frame_size = IpcChannel::kMaxFrameSize)
       : channel_(channel), max_frame_size_(max_frame_size) {}
 
   // Writes the waiting log lines and |message| at once. A message larger

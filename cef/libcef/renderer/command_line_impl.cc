@@ -23,8 +23,7 @@ class CefCommandLineImpl : public CefCommandLine {
     return value;
   }
 
-  void AppendSwitchWithValue(const CefString& name,
-                             const CefString& value) override {
+  void AppendSwitchWithValue(const CefString& name, const CefString& value) override {
     std::string arg = "--" + name.ToString();
     if (!value.empty()) arg += "=" + value.ToString();
     if (argv_.empty()) argv_.push_back("");
@@ -58,6 +57,4 @@ class CefCommandLineImpl : public CefCommandLine {
 }  // namespace
 
 // static
-CefRefPtr<CefCommandLine> CefCommandLine::CreateCommandLine() {
-  return new CefCommandLineImpl;
-}
+CefRefPtr<CefCommandLine> CefCommandLine::CreateCommandLine() { return new CefCommandLineImpl; }

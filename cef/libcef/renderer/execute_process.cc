@@ -1,9 +1,9 @@
 #include "include/cef_app.h"
 
+#include <fcntl.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 
 #include "include/base/cef_logging.h"
 #include "libcef/common/ipc_switches.h"
@@ -35,18 +35,16 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> application,
   if (process_type.empty()) return -1;  // the browser process
   if (process_type != cef_internal::kRendererProcessType) return 0;
 
-  if (application)
-    application->OnBeforeCommandLineProcessing(process_type, command_line);
+  if (application) application->OnBeforeCommandLineProcessing(process_type, command_line);
   cef_internal::InitLoggingFromCommandLine(args.argc, args.argv);
-  const int fd = ChannelDescriptor(
-      command_line->GetSwitchValue(cef_internal::kIpcFdSwitch).ToString());
+  const int fd =
+      ChannelDescriptor(command_line->GetSwitchValue(cef_internal::kIpcFdSwitch).ToString());
   if (fd < 0) {
     LOG(ERROR) << "renderer started without a channel: give --ipc-fd=N";
     return 1;
   }
   // The channel must not leak into anything the renderer might start.
   fcntl(fd, F_SETFD, FD_CLOEXEC);
-  cef_internal::RenderProcess process(
-      std::make_unique<cef_internal::IpcChannel>(fd), application);
+  cef_internal::RenderProcess process(std::make_unique<cef_internal::IpcChannel>(fd), application);
   return process.Run(args.argc > 0 ? args.argv[0] : "");
 }

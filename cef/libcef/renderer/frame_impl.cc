@@ -5,14 +5,13 @@
 
 namespace cef_internal {
 
-CefFrameImpl::CefFrameImpl(CefBrowserImpl* browser, int64 identifier,
-                           const std::string& name, bool is_main)
+CefFrameImpl::CefFrameImpl(CefBrowserImpl* browser, int64 identifier, const std::string& name,
+                           bool is_main)
     : browser_(browser), identifier_(identifier), name_(name), is_main_(is_main) {}
 
 bool CefFrameImpl::IsValid() { return browser_ != nullptr; }
 
-void CefFrameImpl::ExecuteJavaScript(const CefString& code,
-                                     const CefString& script_url,
+void CefFrameImpl::ExecuteJavaScript(const CefString& code, const CefString& script_url,
                                      int start_line) {
   if (!browser_ || !context_) return;
   V8ExecuteScript(context_, code.ToString(), script_url.ToString(), start_line);

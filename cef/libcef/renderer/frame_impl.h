@@ -15,8 +15,7 @@ class CefBrowserImpl;
 class CefFrameImpl : public CefFrame {
  public:
   // |browser| owns the frame and outlives it until Detach.
-  CefFrameImpl(CefBrowserImpl* browser, int64 identifier,
-               const std::string& name, bool is_main);
+  CefFrameImpl(CefBrowserImpl* browser, int64 identifier, const std::string& name, bool is_main);
 
   // CefFrame methods.
   bool IsValid() override;

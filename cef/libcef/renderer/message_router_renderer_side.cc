@@ -18,9 +18,8 @@ class RouterFunctionHandler : public CefV8Handler {
 
   void Detach() { router_ = nullptr; }
 
-  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object,
-               const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
-               CefString& exception) override;
+  bool Execute(const CefString& name, CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments,
+               CefRefPtr<CefV8Value>& retval, CefString& exception) override;
 
  private:
   RouterRendererSide* router_;
@@ -39,25 +38,21 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
   ~RouterRendererSide() override { handler_->Detach(); }
 
   // CefMessageRouterRendererSide methods.
-  void OnContextCreated(CefRefPtr<CefBrowser> /*browser*/,
-                        CefRefPtr<CefFrame> /*frame*/,
+  void OnContextCreated(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                         CefRefPtr<CefV8Context> context) override {
     if (!context || !context->Enter()) return;
     const auto attributes = static_cast<CefV8Value::PropertyAttribute>(
         V8_PROPERTY_ATTRIBUTE_READONLY | V8_PROPERTY_ATTRIBUTE_DONTENUM |
         V8_PROPERTY_ATTRIBUTE_DONTDELETE);
     CefRefPtr<CefV8Value> global = context->GetGlobal();
-    for (const CefString& name :
-         {config_.js_query_function, config_.js_cancel_function}) {
-      global->SetValue(name, CefV8Value::CreateFunction(name, handler_.get()),
-                       attributes);
+    for (const CefString& name : {config_.js_query_function, config_.js_cancel_function}) {
+      global->SetValue(name, CefV8Value::CreateFunction(name, handler_.get()), attributes);
     }
     context->Exit();
     contexts_[next_context_id_++] = context;
   }
 
-  void OnContextReleased(CefRefPtr<CefBrowser> browser,
-                         CefRefPtr<CefFrame> /*frame*/,
+  void OnContextReleased(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> /*frame*/,
                          CefRefPtr<CefV8Context> context) override {
     const int context_id = ContextId(context);
     if (!context_id) return;
@@ -73,13 +68,12 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
     }
   }
 
-  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,
-                                CefProcessId /*source_process*/,
+  bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/, CefProcessId /*source_process*/,
                                 CefRefPtr<CefProcessMessage> message) override {
     if (!message || message->GetName().ToString() != query_message_) return false;
     CefRefPtr<CefListValue> args = message->GetArgumentList();
-    if (args->GetSize() < 4 || args->GetType(0) != VTYPE_INT ||
-        args->GetType(1) != VTYPE_INT || args->GetType(2) != VTYPE_BOOL)
+    if (args->GetSize() < 4 || args->GetType(0) != VTYPE_INT || args->GetType(1) != VTYPE_INT ||
+        args->GetType(2) != VTYPE_BOOL)
       return true;  // ours, but malformed: nothing to deliver
     const int context_id = args->GetInt(0);
     const int request_id = args->GetInt(1);
@@ -140,12 +134,11 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
   };
 
   // cefQuery({request, persistent, onSuccess, onFailure}) -> query id.
-  bool StartQuery(int context_id, CefRefPtr<CefBrowser> browser,
-             const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
-             CefString& exception) {
+  bool StartQuery(int context_id, CefRefPtr<CefBrowser> browser, const CefV8ValueList& arguments,
+                  CefRefPtr<CefV8Value>& retval, CefString& exception) {
     const std::string usage = config_.js_query_function.ToString() +
-        " expects one object: {request: string, persistent: bool, "
-        "onSuccess: function, onFailure: function}";
+                              " expects one object: {request: string, persistent: bool, "
+                              "onSuccess: function, onFailure: function}";
     if (arguments.size() != 1 || !arguments[0]->IsObject()) {
       exception = usage;
       return true;
@@ -153,8 +146,7 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
     CefRefPtr<CefV8Value> options = arguments[0];
     CefRefPtr<CefV8Value> request = options->GetValue("request");
     CefRefPtr<CefV8Value> persistent = options->GetValue("persistent");
-    Query query{context_id, false, options->GetValue("onSuccess"),
-                options->GetValue("onFailure")};
+    Query query{context_id, false, options->GetValue("onSuccess"), options->GetValue("onFailure")};
     auto optional = [](CefRefPtr<CefV8Value>& value, bool is_right_type) {
       if (value && value->IsUndefined()) value = nullptr;
       return !value || is_right_type;
@@ -182,9 +174,8 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
   }
 
   // cefQueryCancel(id) -> true when a pending query of this context ended.
-  bool CancelQuery(int context_id, CefRefPtr<CefBrowser> browser,
-              const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
-              CefString& exception) {
+  bool CancelQuery(int context_id, CefRefPtr<CefBrowser> browser, const CefV8ValueList& arguments,
+                   CefRefPtr<CefV8Value>& retval, CefString& exception) {
     if (arguments.size() != 1 || !arguments[0]->IsInt()) {
       exception = config_.js_cancel_function.ToString() + " expects a query id";
       return true;
@@ -227,10 +218,8 @@ class RouterRendererSide : public CefMessageRouterRendererSide {
   IMPLEMENT_REFCOUNTING(RouterRendererSide);
 };
 
-bool RouterFunctionHandler::Execute(const CefString& name,
-                                    CefRefPtr<CefV8Value> /*object*/,
-                                    const CefV8ValueList& arguments,
-                                    CefRefPtr<CefV8Value>& retval,
+bool RouterFunctionHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
+                                    const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
                                     CefString& exception) {
   return router_ && router_->Execute(name, arguments, retval, exception);
 }

@@ -19,8 +19,7 @@ const char kMainFrameName[] = "";
 // own JSON object computes it: the text in field 0, left null for values JSON
 // cannot show (undefined, functions), or the exception in field 1 when
 // stringify threw.
-void Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value,
-               IpcMessage* result) {
+void Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value, IpcMessage* result) {
   context->Enter();
   CefRefPtr<CefV8Value> json = context->GetGlobal()->GetValue("JSON");
   CefRefPtr<CefV8Value> stringify = json ? json->GetValue("stringify") : nullptr;
@@ -40,11 +39,8 @@ void Stringify(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> value,
 
 }  // namespace
 
-RenderProcess::RenderProcess(std::unique_ptr<IpcChannel> channel,
-                             CefRefPtr<CefApp> application)
-    : channel_(std::move(channel)),
-      writer_(channel_.get()),
-      application_(application) {}
+RenderProcess::RenderProcess(std::unique_ptr<IpcChannel> channel, CefRefPtr<CefApp> application)
+    : channel_(std::move(channel)), writer_(channel_.get()), application_(application) {}
 
 RenderProcess::~RenderProcess() = default;
 
@@ -56,8 +52,7 @@ int RenderProcess::Run(const char* argv0) {
                                   CefRefPtr<CefV8StackTrace> stack_trace) {
     OnUncaughtException(context, exception, stack_trace);
   });
-  SetLogSink([this](int severity, const char* /*file*/, int /*line*/,
-                    const std::string& message) {
+  SetLogSink([this](int severity, const char* /*file*/, int /*line*/, const std::string& message) {
     std::string name;
     AppendSeverityName(severity, &name);
     writer_.PostLogLine(name, message);
@@ -71,8 +66,7 @@ int RenderProcess::Run(const char* argv0) {
     IpcChannel::ReadStatus status = channel_->Receive(&frame, -1);
     if (status == IpcChannel::ReadStatus::kClosed) break;
     IpcMessage command;
-    if (status != IpcChannel::ReadStatus::kFrame ||
-        !DecodeIpcMessage(frame, &command)) {
+    if (status != IpcChannel::ReadStatus::kFrame || !DecodeIpcMessage(frame, &command)) {
       exit_code = 1;
       break;
     }
@@ -90,9 +84,7 @@ int RenderProcess::Run(const char* argv0) {
   return exit_code;
 }
 
-bool RenderProcess::Post(const IpcMessage& message) {
-  return writer_.Post(message);
-}
+bool RenderProcess::Post(const IpcMessage& message) { return writer_.Post(message); }
 
 void RenderProcess::PostText(IpcType type, const std::string& text) {
   IpcMessage message = MakeIpcMessage(type);
@@ -104,14 +96,22 @@ std::string RenderProcess::Dispatch(const IpcMessage& command) {
   if (command.type == IpcType::kInit) return Init(command);
   if (!initialized_) return "the renderer is not initialised yet";
   switch (command.type) {
-    case IpcType::kCreateBrowser: return CreateBrowser(command);
-    case IpcType::kLoad: return Load(command);
-    case IpcType::kEval: return Eval(command);
-    case IpcType::kEvalDetached: return EvalDetached(command);
-    case IpcType::kProcessMessage: return DeliverMessage(command);
-    case IpcType::kFocus: return Focus(command);
-    case IpcType::kCloseBrowser: return CloseBrowser(command);
-    default: return "not a command for a renderer";
+    case IpcType::kCreateBrowser:
+      return CreateBrowser(command);
+    case IpcType::kLoad:
+      return Load(command);
+    case IpcType::kEval:
+      return Eval(command);
+    case IpcType::kEvalDetached:
+      return EvalDetached(command);
+    case IpcType::kProcessMessage:
+      return DeliverMessage(command);
+    case IpcType::kFocus:
+      return Focus(command);
+    case IpcType::kCloseBrowser:
+      return CloseBrowser(command);
+    default:
+      return "not a command for a renderer";
   }
 }
 
@@ -132,8 +132,8 @@ std::string RenderProcess::Init(const IpcMessage& command) {
 std::string RenderProcess::CreateBrowser(const IpcMessage& command) {
   const int id = IpcInt(command, 0);
   if (browsers_.count(id)) return "browser " + std::to_string(id) + " exists already";
-  CefRefPtr<CefBrowserImpl> browser = new CefBrowserImpl(
-      id, [this](int browser_id, CefRefPtr<CefProcessMessage> message) {
+  CefRefPtr<CefBrowserImpl> browser =
+      new CefBrowserImpl(id, [this](int browser_id, CefRefPtr<CefProcessMessage> message) {
         return SendFromBrowser(browser_id, message);
       });
   browsers_[id] = browser;
@@ -156,12 +156,10 @@ std::string RenderProcess::Load(const IpcMessage& command) {
     request->SetURL(url);
     const bool reload = frame->context() && frame->GetURL().ToString() == url;
     if (handler_->OnBeforeNavigation(browser.get(), frame.get(), request,
-                                     reload ? NAVIGATION_RELOAD : NAVIGATION_OTHER,
-                                     false))
+                                     reload ? NAVIGATION_RELOAD : NAVIGATION_OTHER, false))
       return std::string();  // cancelled: the old document stays
   }
-  CefRefPtr<CefLoadHandler> load_handler =
-      handler_ ? handler_->GetLoadHandler() : nullptr;
+  CefRefPtr<CefLoadHandler> load_handler = handler_ ? handler_->GetLoadHandler() : nullptr;
   if (load_handler) {
     load_handler->OnLoadingStateChange(browser.get(), true, false, false);
     load_handler->OnLoadStart(browser.get(), frame.get());
@@ -211,8 +209,7 @@ std::string RenderProcess::DeliverMessage(const IpcMessage& command) {
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
   CopyListEntries(IpcList(command, 2), message->GetArgumentList());
   const bool handled =
-      handler_ &&
-      handler_->OnProcessMessageReceived(browser.get(), PID_BROWSER, message);
+      handler_ && handler_->OnProcessMessageReceived(browser.get(), PID_BROWSER, message);
   IpcMessage answer = MakeIpcMessage(IpcType::kMessageHandled);
   answer.fields->SetString(0, name);
   answer.fields->SetBool(1, handled);
@@ -254,13 +251,11 @@ CefRefPtr<CefBrowserImpl> RenderProcess::FindBrowser(int id, std::string* error)
 }
 
 CefRefPtr<CefFrameImpl> RenderProcess::FindFrame(CefRefPtr<CefBrowserImpl> browser,
-                                                 const std::string& name,
-                                                 std::string* error) {
+                                                 const std::string& name, std::string* error) {
   if (name == kMainFrameName) return browser->main_frame();
   CefRefPtr<CefFrame> frame = browser->GetFrame(CefString(name));
   if (frame) return static_cast<CefFrameImpl*>(frame.get());
-  *error = "no frame \"" + name + "\" in browser " +
-           std::to_string(browser->GetIdentifier());
+  *error = "no frame \"" + name + "\" in browser " + std::to_string(browser->GetIdentifier());
   return nullptr;
 }
 
@@ -295,8 +290,8 @@ void RenderProcess::OnUncaughtException(CefRefPtr<CefV8Context> context,
   // As in a browser's console, an uncaught exception shows as a line.
   if (exception) PostText(IpcType::kConsole, exception->GetMessage().ToString());
   if (handler_ && context) {
-    handler_->OnUncaughtException(context->GetBrowser(), context->GetFrame(),
-                                  context, exception, stack_trace);
+    handler_->OnUncaughtException(context->GetBrowser(), context->GetFrame(), context, exception,
+                                  stack_trace);
   }
 }
 

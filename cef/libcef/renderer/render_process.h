@@ -48,15 +48,13 @@ class RenderProcess {
   std::string CloseBrowser(const IpcMessage& command);
 
   CefRefPtr<CefBrowserImpl> FindBrowser(int id, std::string* error);
-  CefRefPtr<CefFrameImpl> FindFrame(CefRefPtr<CefBrowserImpl> browser,
-                                    const std::string& name, std::string* error);
+  CefRefPtr<CefFrameImpl> FindFrame(CefRefPtr<CefBrowserImpl> browser, const std::string& name,
+                                    std::string* error);
   // Releases the frame's context, telling the handler first.
-  void ReleaseContext(CefRefPtr<CefBrowserImpl> browser,
-                      CefRefPtr<CefFrameImpl> frame);
+  void ReleaseContext(CefRefPtr<CefBrowserImpl> browser, CefRefPtr<CefFrameImpl> frame);
   // Evaluates |code| in |context| and reports the result as kEvalResult.
   void EvalIn(CefRefPtr<CefV8Context> context, const std::string& code);
-  void OnUncaughtException(CefRefPtr<CefV8Context> context,
-                           CefRefPtr<CefV8Exception> exception,
+  void OnUncaughtException(CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Exception> exception,
                            CefRefPtr<CefV8StackTrace> stack_trace);
   bool SendFromBrowser(int id, CefRefPtr<CefProcessMessage> message);
   // Releases every context without callbacks, at process end.

@@ -5,12 +5,10 @@
 
 namespace cef_internal {
 
-bool CefSchemeRegistrarImpl::AddCustomScheme(const CefString& scheme_name,
-                                             bool /*is_standard*/,
-                                             bool /*is_local*/,
-                                             bool /*is_display_isolated*/) {
-  static const char* const kBuiltIn[] = {"http", "https", "file", "ftp",
-                                         "about", "data", "blob", "javascript"};
+bool CefSchemeRegistrarImpl::AddCustomScheme(const CefString& scheme_name, bool /*is_standard*/,
+                                             bool /*is_local*/, bool /*is_display_isolated*/) {
+  static const char* const kBuiltIn[] = {"http",  "https", "file", "ftp",
+                                         "about", "data",  "blob", "javascript"};
   std::string name = scheme_name.ToString();
   std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return std::tolower(c); });

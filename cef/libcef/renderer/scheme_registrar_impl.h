@@ -11,8 +11,8 @@ namespace cef_internal {
 
 class CefSchemeRegistrarImpl : public CefSchemeRegistrar {
  public:
-  bool AddCustomScheme(const CefString& scheme_name, bool is_standard,
-                       bool is_local, bool is_display_isolated) override;
+  bool AddCustomScheme(const CefString& scheme_name, bool is_standard, bool is_local,
+                       bool is_display_isolated) override;
 
  private:
   std::set<std::string> schemes_;  // lower-cased

@@ -20,8 +20,7 @@ void Throw(v8::Isolate* isolate, const CefString& message) {
 
 // Hands a handler's answer to V8: |exception| is thrown when set, else
 // |retval| (when it has a V8 value) becomes the result.
-void Answer(v8::Isolate* isolate, const CefString& exception,
-            const CefRefPtr<CefV8Value>& retval,
+void Answer(v8::Isolate* isolate, const CefString& exception, const CefRefPtr<CefV8Value>& retval,
             v8::ReturnValue<v8::Value> result) {
   if (!exception.empty()) {
     Throw(isolate, exception);
@@ -62,13 +61,11 @@ void AccessorGetterCallback(v8::Local<v8::Name> property,
   CefRefPtr<CefV8Value> retval;
   CefString exception;
   if (data->accessor->Get(V8ToCefString(isolate, property),
-                          CefV8ValueImpl::Wrap(isolate, info.This(), state),
-                          retval, exception))
+                          CefV8ValueImpl::Wrap(isolate, info.This(), state), retval, exception))
     Answer(isolate, exception, retval, info.GetReturnValue());
 }
 
-void AccessorSetterCallback(v8::Local<v8::Name> property,
-                            v8::Local<v8::Value> value,
+void AccessorSetterCallback(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
                             const v8::PropertyCallbackInfo<void>& info) {
   v8::Isolate* isolate = info.GetIsolate();
   AccessorData* data = DataOf<AccessorData>(info.Data());
@@ -78,8 +75,7 @@ void AccessorSetterCallback(v8::Local<v8::Name> property,
   CefString exception;
   if (data->accessor->Set(V8ToCefString(isolate, property),
                           CefV8ValueImpl::Wrap(isolate, info.This(), state),
-                          CefV8ValueImpl::Wrap(isolate, value, state),
-                          exception) &&
+                          CefV8ValueImpl::Wrap(isolate, value, state), exception) &&
       !exception.empty()) {
     Throw(isolate, exception);
   }
@@ -94,9 +90,8 @@ v8::Local<v8::Private> AccessorKey(v8::Isolate* isolate) {
 }
 
 v8::Local<v8::String> ToV8String(v8::Isolate* isolate, const CefString& text) {
-  return v8::String::NewFromTwoByte(
-             isolate, reinterpret_cast<const uint16_t*>(text.c_str()),
-             v8::NewStringType::kNormal, static_cast<int>(text.length()))
+  return v8::String::NewFromTwoByte(isolate, reinterpret_cast<const uint16_t*>(text.c_str()),
+                                    v8::NewStringType::kNormal, static_cast<int>(text.length()))
       .FromMaybe(v8::String::Empty(isolate));
 }
 

@@ -32,15 +32,13 @@ void HandlerFunctionCallback(const v8::FunctionCallbackInfo<v8::Value>& info);
 // AccessorData.
 void AccessorGetterCallback(v8::Local<v8::Name> property,
                             const v8::PropertyCallbackInfo<v8::Value>& info);
-void AccessorSetterCallback(v8::Local<v8::Name> property,
-                            v8::Local<v8::Value> value,
+void AccessorSetterCallback(v8::Local<v8::Name> property, v8::Local<v8::Value> value,
                             const v8::PropertyCallbackInfo<void>& info);
 
 // Hands |data| to the V8 heap: it is deleted after |object| is collected.
 // Returns the raw pointer, which stays valid as long as |object| lives.
 template <typename T>
-T* KeepWhileAlive(v8::Isolate* isolate, v8::Local<v8::Object> object,
-                  std::unique_ptr<T> data);
+T* KeepWhileAlive(v8::Isolate* isolate, v8::Local<v8::Object> object, std::unique_ptr<T> data);
 
 // Private keys under which objects keep their handler or accessor data.
 v8::Local<v8::Private> HandlerKey(v8::Isolate* isolate);
@@ -68,13 +66,11 @@ struct WeakOwner {
 };
 
 template <typename T>
-T* KeepWhileAlive(v8::Isolate* isolate, v8::Local<v8::Object> object,
-                  std::unique_ptr<T> data) {
+T* KeepWhileAlive(v8::Isolate* isolate, v8::Local<v8::Object> object, std::unique_ptr<T> data) {
   auto* owner = new WeakOwner<T>();
   owner->data = std::move(data);
   owner->handle.Reset(isolate, object);
-  owner->handle.SetWeak(owner, WeakOwner<T>::FirstPass,
-                        v8::WeakCallbackType::kParameter);
+  owner->handle.SetWeak(owner, WeakOwner<T>::FirstPass, v8::WeakCallbackType::kParameter);
   return owner->data.get();
 }
 

@@ -18,11 +18,9 @@ CefRefPtr<CefV8Context> ContextFor(v8::Local<v8::Context> context) {
 
 }  // namespace
 
-CefV8ContextImpl::CefV8ContextImpl(ContextStatePtr state)
-    : state_(std::move(state)) {}
+CefV8ContextImpl::CefV8ContextImpl(ContextStatePtr state) : state_(std::move(state)) {}
 
-ContextStatePtr CefV8ContextImpl::StateOf(
-    const CefRefPtr<CefV8Context>& context) {
+ContextStatePtr CefV8ContextImpl::StateOf(const CefRefPtr<CefV8Context>& context) {
   auto* impl = dynamic_cast<CefV8ContextImpl*>(context.get());
   return impl ? impl->state_ : nullptr;
 }
@@ -55,12 +53,9 @@ bool CefV8ContextImpl::Exit() {
   return true;
 }
 
-bool CefV8ContextImpl::IsSame(CefRefPtr<CefV8Context> that) {
-  return StateOf(that) == state_;
-}
+bool CefV8ContextImpl::IsSame(CefRefPtr<CefV8Context> that) { return StateOf(that) == state_; }
 
-bool CefV8ContextImpl::Eval(const CefString& code,
-                            CefRefPtr<CefV8Value>& retval,
+bool CefV8ContextImpl::Eval(const CefString& code, CefRefPtr<CefV8Value>& retval,
                             CefRefPtr<CefV8Exception>& exception) {
   retval = nullptr;
   exception = nullptr;
@@ -110,7 +105,6 @@ CefRefPtr<CefV8StackTrace> CefV8StackTrace::GetCurrent(int frame_limit) {
   if (!isolate || !isolate->InContext()) return nullptr;
   v8::HandleScope scope(isolate);
   return cef_internal::CreateV8StackTrace(
-      isolate, v8::StackTrace::CurrentStackTrace(
-                   isolate, frame_limit > 0 ? frame_limit : 0,
-                   v8::StackTrace::kDetailed));
+      isolate, v8::StackTrace::CurrentStackTrace(isolate, frame_limit > 0 ? frame_limit : 0,
+                                                 v8::StackTrace::kDetailed));
 }

@@ -9,14 +9,12 @@ namespace {
 
 class V8ExceptionImpl : public CefV8Exception {
  public:
-  V8ExceptionImpl(v8::Local<v8::Context> context,
-                  v8::Local<v8::Message> message) {
+  V8ExceptionImpl(v8::Local<v8::Context> context, v8::Local<v8::Message> message) {
     if (message.IsEmpty()) return;
     v8::Isolate* isolate = context->GetIsolate();
     message_ = V8ToCefString(isolate, message->Get());
     v8::Local<v8::String> line;
-    if (message->GetSourceLine(context).ToLocal(&line))
-      source_line_ = V8ToCefString(isolate, line);
+    if (message->GetSourceLine(context).ToLocal(&line)) source_line_ = V8ToCefString(isolate, line);
     resource_name_ = V8ToCefString(isolate, message->GetScriptResourceName());
     line_number_ = message->GetLineNumber(context).FromMaybe(0);
     start_position_ = message->GetStartPosition();
@@ -52,8 +50,7 @@ class V8StackFrameImpl : public CefV8StackFrame {
  public:
   V8StackFrameImpl(v8::Isolate* isolate, v8::Local<v8::StackFrame> frame)
       : script_name_(V8ToCefString(isolate, frame->GetScriptName())),
-        script_name_or_url_(
-            V8ToCefString(isolate, frame->GetScriptNameOrSourceURL())),
+        script_name_or_url_(V8ToCefString(isolate, frame->GetScriptNameOrSourceURL())),
         function_name_(V8ToCefString(isolate, frame->GetFunctionName())),
         line_number_(frame->GetLineNumber()),
         column_(frame->GetColumn()),
@@ -129,13 +126,12 @@ CefString V8ToCefString(v8::Isolate* isolate, v8::Local<v8::Value> value) {
     v8::TryCatch try_catch(isolate);
     v8::Local<v8::Context> context = isolate->GetCurrentContext();
     if (context.IsEmpty() || !value->ToString(context).ToLocal(&text)) {
-      if (context.IsEmpty() || !value->ToDetailString(context).ToLocal(&text))
-        return CefString();
+      if (context.IsEmpty() || !value->ToDetailString(context).ToLocal(&text)) return CefString();
     }
   }
   std::u16string utf16(text->Length(), u'\0');
-  text->Write(isolate, reinterpret_cast<uint16_t*>(&utf16[0]), 0,
-              static_cast<int>(utf16.size()), v8::String::NO_NULL_TERMINATION);
+  text->Write(isolate, reinterpret_cast<uint16_t*>(&utf16[0]), 0, static_cast<int>(utf16.size()),
+              v8::String::NO_NULL_TERMINATION);
   return CefString(utf16);
 }
 

@@ -45,11 +45,9 @@ struct ExtensionText {
 
 class Extension : private ExtensionText, public v8::Extension {
  public:
-  Extension(std::string name, std::string source,
-            CefRefPtr<CefV8Handler> handler)
+  Extension(std::string name, std::string source, CefRefPtr<CefV8Handler> handler)
       : ExtensionText(std::move(name), std::move(source)),
-        v8::Extension(ExtensionText::name.c_str(),
-                      ExtensionText::source.c_str(), 0, nullptr,
+        v8::Extension(ExtensionText::name.c_str(), ExtensionText::source.c_str(), 0, nullptr,
                       static_cast<int>(ExtensionText::source.size())),
         handler_(std::move(handler)) {}
 
@@ -58,11 +56,10 @@ class Extension : private ExtensionText, public v8::Extension {
   void disable() { disabled_ = true; }
 
   // Called once per context for each `native function NAME();`.
-  v8::Local<v8::FunctionTemplate> GetNativeFunctionTemplate(
-      v8::Isolate* isolate, v8::Local<v8::String> name) override {
+  v8::Local<v8::FunctionTemplate> GetNativeFunctionTemplate(v8::Isolate* isolate,
+                                                            v8::Local<v8::String> name) override {
     v8::String::Value utf16(isolate, name);
-    std::u16string key(reinterpret_cast<const char16_t*>(*utf16),
-                       utf16.length());
+    std::u16string key(reinterpret_cast<const char16_t*>(*utf16), utf16.length());
     std::unique_ptr<HandlerData>& data = natives_[key];
     if (!data) {
       data = std::make_unique<HandlerData>();
@@ -92,8 +89,7 @@ std::vector<Extension*>& Registered() {
 std::vector<const char*> RegisteredExtensionNames() {
   std::vector<const char*> names;
   for (const Extension* extension : Registered()) {
-    if (!extension->disabled())
-      names.push_back(extension->extension_name().c_str());
+    if (!extension->disabled()) names.push_back(extension->extension_name().c_str());
   }
   return names;
 }
@@ -106,8 +102,7 @@ void DisableExtension(const char* name) {
 
 }  // namespace cef_internal
 
-bool CefRegisterExtension(const CefString& extension_name,
-                          const CefString& javascript_code,
+bool CefRegisterExtension(const CefString& extension_name, const CefString& javascript_code,
                           CefRefPtr<CefV8Handler> handler) {
   using cef_internal::Extension;
   const std::string name = extension_name.ToString();
@@ -115,8 +110,8 @@ bool CefRegisterExtension(const CefString& extension_name,
   for (const Extension* extension : cef_internal::Registered()) {
     if (extension->extension_name() == name) return false;
   }
-  auto extension = std::make_unique<Extension>(
-      name, cef_internal::ToAsciiSource(javascript_code), handler);
+  auto extension =
+      std::make_unique<Extension>(name, cef_internal::ToAsciiSource(javascript_code), handler);
   cef_internal::Registered().push_back(extension.get());
   v8::RegisterExtension(std::move(extension));
   return true;

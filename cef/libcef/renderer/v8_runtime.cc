@@ -29,9 +29,8 @@ std::function<void(const std::string&)>& ConsoleSink() {
   return *sink;
 }
 
-using ExceptionSink =
-    std::function<void(CefRefPtr<CefV8Context>, CefRefPtr<CefV8Exception>,
-                        CefRefPtr<CefV8StackTrace>)>;
+using ExceptionSink = std::function<void(CefRefPtr<CefV8Context>, CefRefPtr<CefV8Exception>,
+                                         CefRefPtr<CefV8StackTrace>)>;
 ExceptionSink& UncaughtExceptionSink() {
   static auto* sink = new ExceptionSink();
   return *sink;
@@ -49,8 +48,7 @@ void ConsoleCallback(const v8::FunctionCallbackInfo<v8::Value>& info) {
 }
 
 // `window` is the global object itself, as the page sees it (the proxy).
-void WindowGetter(v8::Local<v8::String>,
-                  const v8::PropertyCallbackInfo<v8::Value>& info) {
+void WindowGetter(v8::Local<v8::String>, const v8::PropertyCallbackInfo<v8::Value>& info) {
   info.GetReturnValue().Set(info.GetIsolate()->GetCurrentContext()->Global());
 }
 
@@ -59,10 +57,9 @@ void WindowGetter(v8::Local<v8::String>,
 v8::Local<v8::ObjectTemplate> GlobalTemplate(v8::Isolate* isolate) {
   v8::Local<v8::ObjectTemplate> global = v8::ObjectTemplate::New(isolate);
   global->Set(isolate, "navigator", v8::ObjectTemplate::New(isolate));
-  global->SetAccessor(ToV8String(isolate, "window"), WindowGetter, nullptr,
-                      v8::Local<v8::Value>(), v8::DEFAULT,
-                      static_cast<v8::PropertyAttribute>(v8::ReadOnly |
-                                                         v8::DontDelete));
+  global->SetAccessor(ToV8String(isolate, "window"), WindowGetter, nullptr, v8::Local<v8::Value>(),
+                      v8::DEFAULT,
+                      static_cast<v8::PropertyAttribute>(v8::ReadOnly | v8::DontDelete));
   return global;
 }
 
@@ -88,16 +85,13 @@ v8::Local<v8::Value> SecurityToken(v8::Isolate* isolate) {
 }
 
 // A context running the extensions |names|; empty when one fails to run.
-v8::Local<v8::Context> NewContext(v8::Isolate* isolate,
-                                  const ContextStatePtr& state,
+v8::Local<v8::Context> NewContext(v8::Isolate* isolate, const ContextStatePtr& state,
                                   std::vector<const char*> names) {
-  v8::ExtensionConfiguration extensions(static_cast<int>(names.size()),
-                                        names.data());
+  v8::ExtensionConfiguration extensions(static_cast<int>(names.size()), names.data());
   // Native calls made while the extensions run find the state this way.
   state->context.Reset();
   SetPendingState(state);
-  v8::Local<v8::Context> context =
-      v8::Context::New(isolate, &extensions, GlobalTemplate(isolate));
+  v8::Local<v8::Context> context = v8::Context::New(isolate, &extensions, GlobalTemplate(isolate));
   SetPendingState(nullptr);
   return context;
 }
@@ -112,17 +106,14 @@ void V8Initialize(const char* argv0) {
   v8::V8::Initialize();
 
   v8::Isolate::CreateParams params;
-  params.array_buffer_allocator =
-      v8::ArrayBuffer::Allocator::NewDefaultAllocator();
+  params.array_buffer_allocator = v8::ArrayBuffer::Allocator::NewDefaultAllocator();
   v8::Isolate* isolate = v8::Isolate::New(params);
   isolate->Enter();
-  isolate->SetCaptureStackTraceForUncaughtExceptions(true,
-                                                     kUncaughtStackFrames);
+  isolate->SetCaptureStackTraceForUncaughtExceptions(true, kUncaughtStackFrames);
   SetV8Isolate(isolate);
 }
 
-CefRefPtr<CefV8Context> V8CreateContext(CefRefPtr<CefBrowser> browser,
-                                        CefRefPtr<CefFrame> frame) {
+CefRefPtr<CefV8Context> V8CreateContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) {
   v8::Isolate* isolate = V8Isolate();
   if (!isolate) return nullptr;
   v8::HandleScope scope(isolate);
@@ -131,15 +122,13 @@ CefRefPtr<CefV8Context> V8CreateContext(CefRefPtr<CefBrowser> browser,
   state->browser = browser;
   state->frame = frame;
 
-  v8::Local<v8::Context> context =
-      NewContext(isolate, state, RegisteredExtensionNames());
+  v8::Local<v8::Context> context = NewContext(isolate, state, RegisteredExtensionNames());
   if (context.IsEmpty()) {
     // V8 makes no context at all when one extension fails to run. Find the
     // failing ones alone, leave them out, and make the context without them.
     for (const char* name : RegisteredExtensionNames()) {
       if (NewContext(isolate, state, {name}).IsEmpty()) {
-        LOG(ERROR) << "JavaScript extension " << name
-                   << " failed to run and is left out";
+        LOG(ERROR) << "JavaScript extension " << name << " failed to run and is left out";
         DisableExtension(name);
       }
     }
@@ -186,8 +175,7 @@ bool V8ExecuteScript(CefRefPtr<CefV8Context> context, const std::string& code,
   v8::TryCatch try_catch(isolate);
   v8::Local<v8::Script> script;
   v8::Local<v8::Value> result;
-  if (v8::Script::Compile(local, ToV8String(isolate, code), &origin)
-          .ToLocal(&script) &&
+  if (v8::Script::Compile(local, ToV8String(isolate, code), &origin).ToLocal(&script) &&
       script->Run(local).ToLocal(&result)) {
     return true;
   }
@@ -195,9 +183,8 @@ bool V8ExecuteScript(CefRefPtr<CefV8Context> context, const std::string& code,
     v8::Local<v8::Message> message = try_catch.Message();
     UncaughtExceptionSink()(
         context, CreateV8Exception(local, message),
-        CreateV8StackTrace(isolate, message.IsEmpty()
-                                        ? v8::Local<v8::StackTrace>()
-                                        : message->GetStackTrace()));
+        CreateV8StackTrace(
+            isolate, message.IsEmpty() ? v8::Local<v8::StackTrace>() : message->GetStackTrace()));
   }
   return false;
 }
@@ -214,8 +201,6 @@ void SetConsoleSink(std::function<void(const std::string& line)> sink) {
   ConsoleSink() = std::move(sink);
 }
 
-void SetUncaughtExceptionSink(ExceptionSink sink) {
-  UncaughtExceptionSink() = std::move(sink);
-}
+void SetUncaughtExceptionSink(ExceptionSink sink) { UncaughtExceptionSink() = std::move(sink); }
 
 }  // namespace cef_internal

@@ -21,8 +21,7 @@ void V8Initialize(const char* argv0);
 // spaces, passed to the console sink) set on its global object. |browser|
 // and |frame| may be null (a context without browser). Returns the new
 // context, not entered; null before V8Initialize.
-CefRefPtr<CefV8Context> V8CreateContext(CefRefPtr<CefBrowser> browser,
-                                        CefRefPtr<CefFrame> frame);
+CefRefPtr<CefV8Context> V8CreateContext(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame);
 
 // Disposes the context; afterwards IsValid() is false for it and for its
 // values.
@@ -40,10 +39,9 @@ void V8PumpMessages();
 // Where console lines and uncaught exceptions go. An empty function drops
 // them.
 void SetConsoleSink(std::function<void(const std::string& line)> sink);
-void SetUncaughtExceptionSink(
-    std::function<void(CefRefPtr<CefV8Context>, CefRefPtr<CefV8Exception>,
-                       CefRefPtr<CefV8StackTrace>)>
-        sink);
+void SetUncaughtExceptionSink(std::function<void(CefRefPtr<CefV8Context>, CefRefPtr<CefV8Exception>,
+                                                 CefRefPtr<CefV8StackTrace>)>
+                                  sink);
 
 }  // namespace cef_internal
 

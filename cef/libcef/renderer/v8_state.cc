@@ -29,8 +29,7 @@ ContextStatePtr StateForContext(v8::Local<v8::Context> context) {
   if (context->GetNumberOfEmbedderDataFields() > kStateIndex) {
     v8::Local<v8::Value> slot = context->GetEmbedderData(kStateIndex);
     if (slot->IsExternal()) {
-      auto it = States().find(
-          static_cast<ContextState*>(slot.As<v8::External>()->Value()));
+      auto it = States().find(static_cast<ContextState*>(slot.As<v8::External>()->Value()));
       if (it != States().end()) return it->second;
     }
   }
@@ -56,8 +55,7 @@ void AttachState(v8::Local<v8::Context> context, const ContextStatePtr& state) {
 void DetachState(const ContextStatePtr& state) {
   if (!state->context.IsEmpty()) {
     v8::HandleScope scope(g_isolate);
-    state->context.Get(g_isolate)->SetEmbedderData(kStateIndex,
-                                                   v8::Undefined(g_isolate));
+    state->context.Get(g_isolate)->SetEmbedderData(kStateIndex, v8::Undefined(g_isolate));
   }
   state->valid = false;
   state->context.Reset();

@@ -16,8 +16,7 @@ namespace {
 // Exactly representable: integral, in range, and not -0 (which V8 does not
 // count as an integer either). NaN fails every comparison.
 bool FitsInt32(double d) {
-  return d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d) &&
-         !(d == 0 && std::signbit(d));
+  return d >= INT32_MIN && d <= INT32_MAX && d == std::trunc(d) && !(d == 0 && std::signbit(d));
 }
 bool FitsUInt32(double d) {
   return d >= 0 && d <= UINT32_MAX && d == std::trunc(d) && !std::signbit(d);
@@ -58,17 +57,13 @@ CefV8ValueImpl::CefV8ValueImpl(v8::Isolate* isolate, v8::Local<v8::Value> value,
 
 CefV8ValueImpl::~CefV8ValueImpl() { handle_.Reset(); }
 
-CefRefPtr<CefV8Value> CefV8ValueImpl::Wrap(v8::Isolate* isolate,
-                                           v8::Local<v8::Value> value,
+CefRefPtr<CefV8Value> CefV8ValueImpl::Wrap(v8::Isolate* isolate, v8::Local<v8::Value> value,
                                            const ContextStatePtr& state) {
-  if (value.IsEmpty() || value->IsUndefined())
-    return new CefV8ValueImpl(Kind::kUndefined);
+  if (value.IsEmpty() || value->IsUndefined()) return new CefV8ValueImpl(Kind::kUndefined);
   if (value->IsNull()) return new CefV8ValueImpl(Kind::kNull);
   if (value->IsBoolean()) return new CefV8ValueImpl(value->BooleanValue(isolate));
-  if (value->IsNumber())
-    return new CefV8ValueImpl(value.As<v8::Number>()->Value());
-  if (value->IsString())
-    return new CefV8ValueImpl(V8ToCefString(isolate, value));
+  if (value->IsNumber()) return new CefV8ValueImpl(value.As<v8::Number>()->Value());
+  if (value->IsString()) return new CefV8ValueImpl(V8ToCefString(isolate, value));
   return new CefV8ValueImpl(isolate, value, state);
 }
 
@@ -118,8 +113,7 @@ R CefV8ValueImpl::WithObject(R fallback, Op op) {
   return op(isolate, context, value.As<v8::Object>());
 }
 
-bool CefV8ValueImpl::HasCaught(v8::Local<v8::Context> context,
-                               v8::TryCatch& try_catch) {
+bool CefV8ValueImpl::HasCaught(v8::Local<v8::Context> context, v8::TryCatch& try_catch) {
   if (!try_catch.HasCaught()) {
     last_exception_ = nullptr;
     return false;
@@ -131,19 +125,13 @@ bool CefV8ValueImpl::HasCaught(v8::Local<v8::Context> context,
 
 // ---- Type predicates and getters.
 
-bool CefV8ValueImpl::IsValid() {
-  return kind_ != Kind::kHandle || (state_ && state_->valid);
-}
+bool CefV8ValueImpl::IsValid() { return kind_ != Kind::kHandle || (state_ && state_->valid); }
 
 bool CefV8ValueImpl::IsUndefined() { return kind_ == Kind::kUndefined; }
 bool CefV8ValueImpl::IsNull() { return kind_ == Kind::kNull; }
 bool CefV8ValueImpl::IsBool() { return kind_ == Kind::kBool; }
-bool CefV8ValueImpl::IsInt() {
-  return kind_ == Kind::kNumber && FitsInt32(number_);
-}
-bool CefV8ValueImpl::IsUInt() {
-  return kind_ == Kind::kNumber && FitsUInt32(number_);
-}
+bool CefV8ValueImpl::IsInt() { return kind_ == Kind::kNumber && FitsInt32(number_); }
+bool CefV8ValueImpl::IsUInt() { return kind_ == Kind::kNumber && FitsUInt32(number_); }
 bool CefV8ValueImpl::IsDouble() { return kind_ == Kind::kNumber; }
 bool CefV8ValueImpl::IsString() { return kind_ == Kind::kString; }
 
@@ -154,8 +142,7 @@ bool CefV8ValueImpl::IsFunction() { return HandleIs(&v8::Value::IsFunction); }
 
 bool CefV8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
   CefV8ValueImpl* other = ImplOf(that);
-  if (!other || !IsValid() || !other->IsValid() || kind_ != other->kind_)
-    return false;
+  if (!other || !IsValid() || !other->IsValid() || kind_ != other->kind_) return false;
   switch (kind_) {
     case Kind::kUndefined:
     case Kind::kNull:
@@ -187,9 +174,7 @@ uint32 CefV8ValueImpl::GetUIntValue() {
   return 0;
 }
 
-double CefV8ValueImpl::GetDoubleValue() {
-  return kind_ == Kind::kNumber ? number_ : 0.0;
-}
+double CefV8ValueImpl::GetDoubleValue() { return kind_ == Kind::kNumber ? number_ : 0.0; }
 
 CefTime CefV8ValueImpl::GetDateValue() {
   v8::Isolate* isolate = V8Isolate();
@@ -208,9 +193,7 @@ CefString CefV8ValueImpl::GetStringValue() {
 
 bool CefV8ValueImpl::IsUserCreated() { return user_created_; }
 bool CefV8ValueImpl::HasException() { return last_exception_ != nullptr; }
-CefRefPtr<CefV8Exception> CefV8ValueImpl::GetException() {
-  return last_exception_;
-}
+CefRefPtr<CefV8Exception> CefV8ValueImpl::GetException() { return last_exception_; }
 bool CefV8ValueImpl::ClearException() {
   last_exception_ = nullptr;
   return true;
@@ -225,8 +208,7 @@ bool CefV8ValueImpl::SetRethrowExceptions(bool rethrow) {
 
 template <typename Key>
 bool CefV8ValueImpl::HasProperty(const Key& key) {
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
+  return WithObject(false, [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::TryCatch try_catch(isolate);
     v8::Maybe<bool> has = object->Has(context, V8Key(isolate, key));
@@ -236,8 +218,7 @@ bool CefV8ValueImpl::HasProperty(const Key& key) {
 
 template <typename Key>
 bool CefV8ValueImpl::DeleteProperty(const Key& key) {
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
+  return WithObject(false, [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::TryCatch try_catch(isolate);
     v8::Maybe<bool> deleted = object->Delete(context, V8Key(isolate, key));
@@ -247,35 +228,25 @@ bool CefV8ValueImpl::DeleteProperty(const Key& key) {
 
 template <typename Key>
 CefRefPtr<CefV8Value> CefV8ValueImpl::GetProperty(const Key& key) {
-  return WithObject(
-      CefRefPtr<CefV8Value>(),
-      [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
-          v8::Local<v8::Object> object) -> CefRefPtr<CefV8Value> {
-        v8::TryCatch try_catch(isolate);
-        v8::MaybeLocal<v8::Value> value =
-            object->Get(context, V8Key(isolate, key));
-        if (HasCaught(context, try_catch) || value.IsEmpty()) return nullptr;
-        return Wrap(isolate, value.ToLocalChecked(), state_);
-      });
+  return WithObject(CefRefPtr<CefV8Value>(),
+                    [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
+                        v8::Local<v8::Object> object) -> CefRefPtr<CefV8Value> {
+                      v8::TryCatch try_catch(isolate);
+                      v8::MaybeLocal<v8::Value> value = object->Get(context, V8Key(isolate, key));
+                      if (HasCaught(context, try_catch) || value.IsEmpty()) return nullptr;
+                      return Wrap(isolate, value.ToLocalChecked(), state_);
+                    });
 }
 
 bool CefV8ValueImpl::HasValue(const CefString& key) { return HasProperty(key); }
 
-bool CefV8ValueImpl::HasValue(int index) {
-  return index >= 0 && HasProperty(index);
-}
+bool CefV8ValueImpl::HasValue(int index) { return index >= 0 && HasProperty(index); }
 
-bool CefV8ValueImpl::DeleteValue(const CefString& key) {
-  return DeleteProperty(key);
-}
+bool CefV8ValueImpl::DeleteValue(const CefString& key) { return DeleteProperty(key); }
 
-bool CefV8ValueImpl::DeleteValue(int index) {
-  return index >= 0 && DeleteProperty(index);
-}
+bool CefV8ValueImpl::DeleteValue(int index) { return index >= 0 && DeleteProperty(index); }
 
-CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(const CefString& key) {
-  return GetProperty(key);
-}
+CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(const CefString& key) { return GetProperty(key); }
 
 CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(int index) {
   if (index < 0) return nullptr;
@@ -284,8 +255,7 @@ CefRefPtr<CefV8Value> CefV8ValueImpl::GetValue(int index) {
 
 bool CefV8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                               PropertyAttribute attribute) {
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
+  return WithObject(false, [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::Local<v8::Value> v8_value = ToV8(isolate, value);
     if (v8_value.IsEmpty()) return false;
@@ -296,48 +266,41 @@ bool CefV8ValueImpl::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
     v8::Maybe<bool> set =
         attribute == V8_PROPERTY_ATTRIBUTE_NONE
             ? object->Set(context, name, v8_value)
-            : object->DefineOwnProperty(
-                  context, name, v8_value,
-                  static_cast<v8::PropertyAttribute>(attribute));
+            : object->DefineOwnProperty(context, name, v8_value,
+                                        static_cast<v8::PropertyAttribute>(attribute));
     return !HasCaught(context, try_catch) && set.FromMaybe(false);
   });
 }
 
 bool CefV8ValueImpl::SetValue(int index, CefRefPtr<CefV8Value> value) {
   if (index < 0) return false;
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
+  return WithObject(false, [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::Local<v8::Value> v8_value = ToV8(isolate, value);
     if (v8_value.IsEmpty()) return false;
     v8::TryCatch try_catch(isolate);
-    v8::Maybe<bool> set =
-        object->Set(context, static_cast<uint32_t>(index), v8_value);
+    v8::Maybe<bool> set = object->Set(context, static_cast<uint32_t>(index), v8_value);
     return !HasCaught(context, try_catch) && set.FromMaybe(false);
   });
 }
 
 bool CefV8ValueImpl::SetValue(const CefString& key, AccessControl settings,
                               PropertyAttribute attribute) {
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
+  return WithObject(false, [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::Local<v8::Value> data;
-    if (!object->GetPrivate(context, AccessorKey(isolate)).ToLocal(&data) ||
-        !data->IsExternal())
+    if (!object->GetPrivate(context, AccessorKey(isolate)).ToLocal(&data) || !data->IsExternal())
       return false;  // made without an accessor
     v8::TryCatch try_catch(isolate);
     v8::Maybe<bool> set = object->SetAccessor(
-        context, ToV8String(isolate, key), AccessorGetterCallback,
-        AccessorSetterCallback, data, static_cast<v8::AccessControl>(settings),
-        static_cast<v8::PropertyAttribute>(attribute));
+        context, ToV8String(isolate, key), AccessorGetterCallback, AccessorSetterCallback, data,
+        static_cast<v8::AccessControl>(settings), static_cast<v8::PropertyAttribute>(attribute));
     return !HasCaught(context, try_catch) && set.FromMaybe(false);
   });
 }
 
 bool CefV8ValueImpl::GetKeys(std::vector<CefString>& keys) {
-  return WithObject(false, [&](v8::Isolate* isolate,
-                               v8::Local<v8::Context> context,
+  return WithObject(false, [&](v8::Isolate* isolate, v8::Local<v8::Context> context,
                                v8::Local<v8::Object> object) {
     v8::TryCatch try_catch(isolate);
     v8::Local<v8::Array> names;
@@ -347,20 +310,17 @@ bool CefV8ValueImpl::GetKeys(std::vector<CefString>& keys) {
     }
     for (uint32_t i = 0; i < names->Length(); ++i) {
       v8::Local<v8::Value> name;
-      if (names->Get(context, i).ToLocal(&name))
-        keys.push_back(V8ToCefString(isolate, name));
+      if (names->Get(context, i).ToLocal(&name)) keys.push_back(V8ToCefString(isolate, name));
     }
     return !HasCaught(context, try_catch);
   });
 }
 
 int CefV8ValueImpl::GetArrayLength() {
-  return WithObject(0, [](v8::Isolate*, v8::Local<v8::Context>,
-                          v8::Local<v8::Object> object) {
+  return WithObject(0, [](v8::Isolate*, v8::Local<v8::Context>, v8::Local<v8::Object> object) {
     if (!object->IsArray()) return 0;
     const uint32_t length = object.As<v8::Array>()->Length();
-    if (length > static_cast<uint32_t>(std::numeric_limits<int>::max()))
-      return -1;
+    if (length > static_cast<uint32_t>(std::numeric_limits<int>::max())) return -1;
     return static_cast<int>(length);
   });
 }
@@ -368,36 +328,34 @@ int CefV8ValueImpl::GetArrayLength() {
 // ---- Functions.
 
 CefString CefV8ValueImpl::GetFunctionName() {
-  return WithObject(CefString(), [](v8::Isolate* isolate, v8::Local<v8::Context>,
-                                    v8::Local<v8::Object> object) {
-    if (!object->IsFunction()) return CefString();
-    return V8ToCefString(isolate, object.As<v8::Function>()->GetName());
-  });
+  return WithObject(CefString(),
+                    [](v8::Isolate* isolate, v8::Local<v8::Context>, v8::Local<v8::Object> object) {
+                      if (!object->IsFunction()) return CefString();
+                      return V8ToCefString(isolate, object.As<v8::Function>()->GetName());
+                    });
 }
 
 CefRefPtr<CefV8Handler> CefV8ValueImpl::GetFunctionHandler() {
-  return WithObject(
-      CefRefPtr<CefV8Handler>(),
-      [](v8::Isolate* isolate, v8::Local<v8::Context> context,
-         v8::Local<v8::Object> object) -> CefRefPtr<CefV8Handler> {
-        v8::Local<v8::Value> data;
-        if (!object->IsFunction() ||
-            !object->GetPrivate(context, HandlerKey(isolate)).ToLocal(&data) ||
-            !data->IsExternal())
-          return nullptr;
-        return static_cast<HandlerData*>(data.As<v8::External>()->Value())
-            ->handler;
-      });
+  return WithObject(CefRefPtr<CefV8Handler>(),
+                    [](v8::Isolate* isolate, v8::Local<v8::Context> context,
+                       v8::Local<v8::Object> object) -> CefRefPtr<CefV8Handler> {
+                      v8::Local<v8::Value> data;
+                      if (!object->IsFunction() ||
+                          !object->GetPrivate(context, HandlerKey(isolate)).ToLocal(&data) ||
+                          !data->IsExternal())
+                        return nullptr;
+                      return static_cast<HandlerData*>(data.As<v8::External>()->Value())->handler;
+                    });
 }
 
-CefRefPtr<CefV8Value> CefV8ValueImpl::ExecuteFunction(
-    CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments) {
+CefRefPtr<CefV8Value> CefV8ValueImpl::ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                                      const CefV8ValueList& arguments) {
   return ExecuteFunctionWithContext(nullptr, object, arguments);
 }
 
-CefRefPtr<CefV8Value> CefV8ValueImpl::ExecuteFunctionWithContext(
-    CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> object,
-    const CefV8ValueList& arguments) {
+CefRefPtr<CefV8Value> CefV8ValueImpl::ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
+                                                                 CefRefPtr<CefV8Value> object,
+                                                                 const CefV8ValueList& arguments) {
   v8::Isolate* isolate = V8Isolate();
   if (!isolate || !IsFunction()) return nullptr;
   v8::HandleScope scope(isolate);
@@ -423,13 +381,11 @@ CefRefPtr<CefV8Value> CefV8ValueImpl::ExecuteFunctionWithContext(
     argv.push_back(v8_argument);
   }
   v8::Local<v8::Value> receiver = ToV8(isolate, object);
-  if (receiver.IsEmpty() || !receiver->IsObject())
-    receiver = call_context->Global();
+  if (receiver.IsEmpty() || !receiver->IsObject()) receiver = call_context->Global();
 
   v8::TryCatch try_catch(isolate);
-  v8::MaybeLocal<v8::Value> result =
-      Handle(isolate).As<v8::Function>()->Call(
-          call_context, receiver, static_cast<int>(argv.size()), argv.data());
+  v8::MaybeLocal<v8::Value> result = Handle(isolate).As<v8::Function>()->Call(
+      call_context, receiver, static_cast<int>(argv.size()), argv.data());
   if (HasCaught(call_context, try_catch) || result.IsEmpty()) return nullptr;
   return Wrap(isolate, result.ToLocalChecked(), call_state);
 }
@@ -444,41 +400,32 @@ CefRefPtr<CefV8Value> CefV8Value::CreateUndefined() {
 CefRefPtr<CefV8Value> CefV8Value::CreateNull() {
   return new CefV8ValueImpl(CefV8ValueImpl::Kind::kNull);
 }
-CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) {
-  return new CefV8ValueImpl(value);
-}
+CefRefPtr<CefV8Value> CefV8Value::CreateBool(bool value) { return new CefV8ValueImpl(value); }
 CefRefPtr<CefV8Value> CefV8Value::CreateInt(int32 value) {
   return new CefV8ValueImpl(static_cast<double>(value));
 }
 CefRefPtr<CefV8Value> CefV8Value::CreateUInt(uint32 value) {
   return new CefV8ValueImpl(static_cast<double>(value));
 }
-CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) {
-  return new CefV8ValueImpl(value);
-}
+CefRefPtr<CefV8Value> CefV8Value::CreateDouble(double value) { return new CefV8ValueImpl(value); }
 CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
   return new CefV8ValueImpl(value);
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateDate(const CefTime& date) {
-  return cef_internal::CreateInCurrentContext(
-      [&](v8::Isolate*, v8::Local<v8::Context> context) {
-        return v8::Date::New(context, date.GetDoubleT() * 1000.0)
-            .FromMaybe(v8::Local<v8::Value>());
-      });
+  return cef_internal::CreateInCurrentContext([&](v8::Isolate*, v8::Local<v8::Context> context) {
+    return v8::Date::New(context, date.GetDoubleT() * 1000.0).FromMaybe(v8::Local<v8::Value>());
+  });
 }
 
-CefRefPtr<CefV8Value> CefV8Value::CreateObject(
-    CefRefPtr<CefV8Accessor> accessor) {
+CefRefPtr<CefV8Value> CefV8Value::CreateObject(CefRefPtr<CefV8Accessor> accessor) {
   return cef_internal::CreateInCurrentContext(
-      [&](v8::Isolate* isolate,
-          v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+      [&](v8::Isolate* isolate, v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
         v8::Local<v8::Object> object = v8::Object::New(isolate);
         if (accessor) {
           auto data = std::make_unique<cef_internal::AccessorData>();
           data->accessor = accessor;
-          auto* raw = cef_internal::KeepWhileAlive(isolate, object,
-                                                   std::move(data));
+          auto* raw = cef_internal::KeepWhileAlive(isolate, object, std::move(data));
           object
               ->SetPrivate(context, cef_internal::AccessorKey(isolate),
                            v8::External::New(isolate, raw))
@@ -489,34 +436,28 @@ CefRefPtr<CefV8Value> CefV8Value::CreateObject(
 }
 
 CefRefPtr<CefV8Value> CefV8Value::CreateArray(int length) {
-  return cef_internal::CreateInCurrentContext(
-      [&](v8::Isolate* isolate, v8::Local<v8::Context>) {
-        return v8::Array::New(isolate, length < 0 ? 0 : length);
-      });
+  return cef_internal::CreateInCurrentContext([&](v8::Isolate* isolate, v8::Local<v8::Context>) {
+    return v8::Array::New(isolate, length < 0 ? 0 : length);
+  });
 }
 
-CefRefPtr<CefV8Value> CefV8Value::CreateFunction(
-    const CefString& name, CefRefPtr<CefV8Handler> handler) {
+CefRefPtr<CefV8Value> CefV8Value::CreateFunction(const CefString& name,
+                                                 CefRefPtr<CefV8Handler> handler) {
   if (!handler) return nullptr;
   return cef_internal::CreateInCurrentContext(
-      [&](v8::Isolate* isolate,
-          v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
+      [&](v8::Isolate* isolate, v8::Local<v8::Context> context) -> v8::Local<v8::Value> {
         auto data = std::make_unique<cef_internal::HandlerData>();
         data->handler = handler;
         data->name = name;
         // The External is made before the function, which then owns it.
-        v8::Local<v8::External> external =
-            v8::External::New(isolate, data.get());
+        v8::Local<v8::External> external = v8::External::New(isolate, data.get());
         v8::Local<v8::Function> function;
-        if (!v8::Function::New(context, cef_internal::HandlerFunctionCallback,
-                               external)
+        if (!v8::Function::New(context, cef_internal::HandlerFunctionCallback, external)
                  .ToLocal(&function))
           return v8::Local<v8::Value>();
         function->SetName(cef_internal::ToV8String(isolate, name));
-        function->SetPrivate(context, cef_internal::HandlerKey(isolate), external)
-            .Check();
-        cef_internal::KeepWhileAlive(isolate, function.As<v8::Object>(),
-                                     std::move(data));
+        function->SetPrivate(context, cef_internal::HandlerKey(isolate), external).Check();
+        cef_internal::KeepWhileAlive(isolate, function.As<v8::Object>(), std::move(data));
         return function;
       });
 }

@@ -18,21 +18,17 @@ class CefV8ValueImpl : public CefV8Value {
   explicit CefV8ValueImpl(Kind kind) : kind_(kind) {}
   explicit CefV8ValueImpl(bool value) : kind_(Kind::kBool), bool_(value) {}
   explicit CefV8ValueImpl(double value) : kind_(Kind::kNumber), number_(value) {}
-  explicit CefV8ValueImpl(const CefString& value)
-      : kind_(Kind::kString), string_(value) {}
+  explicit CefV8ValueImpl(const CefString& value) : kind_(Kind::kString), string_(value) {}
   // A value held by handle, made in the context of |state| (may be null:
   // the value is then invalid).
-  CefV8ValueImpl(v8::Isolate* isolate, v8::Local<v8::Value> value,
-                 ContextStatePtr state);
+  CefV8ValueImpl(v8::Isolate* isolate, v8::Local<v8::Value> value, ContextStatePtr state);
   ~CefV8ValueImpl() override;
 
   // Wraps any V8 value seen in the context of |state|. Needs a HandleScope.
-  static CefRefPtr<CefV8Value> Wrap(v8::Isolate* isolate,
-                                    v8::Local<v8::Value> value,
+  static CefRefPtr<CefV8Value> Wrap(v8::Isolate* isolate, v8::Local<v8::Value> value,
                                     const ContextStatePtr& state);
   // The V8 value of |value|; empty for null or invalid. Needs a HandleScope.
-  static v8::Local<v8::Value> ToV8(v8::Isolate* isolate,
-                                   const CefRefPtr<CefV8Value>& value);
+  static v8::Local<v8::Value> ToV8(v8::Isolate* isolate, const CefRefPtr<CefV8Value>& value);
 
   // CefV8Value methods.
   bool IsValid() override;
@@ -69,17 +65,16 @@ class CefV8ValueImpl : public CefV8Value {
   bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                 PropertyAttribute attribute) override;
   bool SetValue(int index, CefRefPtr<CefV8Value> value) override;
-  bool SetValue(const CefString& key, AccessControl settings,
-                PropertyAttribute attribute) override;
+  bool SetValue(const CefString& key, AccessControl settings, PropertyAttribute attribute) override;
   bool GetKeys(std::vector<CefString>& keys) override;
   int GetArrayLength() override;
   CefString GetFunctionName() override;
   CefRefPtr<CefV8Handler> GetFunctionHandler() override;
-  CefRefPtr<CefV8Value> ExecuteFunction(
-      CefRefPtr<CefV8Value> object, const CefV8ValueList& arguments) override;
-  CefRefPtr<CefV8Value> ExecuteFunctionWithContext(
-      CefRefPtr<CefV8Context> context, CefRefPtr<CefV8Value> object,
-      const CefV8ValueList& arguments) override;
+  CefRefPtr<CefV8Value> ExecuteFunction(CefRefPtr<CefV8Value> object,
+                                        const CefV8ValueList& arguments) override;
+  CefRefPtr<CefV8Value> ExecuteFunctionWithContext(CefRefPtr<CefV8Context> context,
+                                                   CefRefPtr<CefV8Value> object,
+                                                   const CefV8ValueList& arguments) override;
 
   void set_user_created() { user_created_ = true; }
 

@@ -9,8 +9,7 @@ class NSColor : public NSObject {
  public:
   NSColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
   // Autoreleased colours.
-  static NSColor* colorWithCalibratedRed(CGFloat red, CGFloat green, CGFloat blue,
-                                         CGFloat alpha);
+  static NSColor* colorWithCalibratedRed(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
   static NSColor* whiteColor();
   static NSColor* blackColor();
   static NSColor* clearColor();

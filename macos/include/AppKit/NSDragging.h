@@ -36,9 +36,9 @@ class NSDraggingInfo : public NSObject {
  public:
   struct Fields {
     NSPasteboard* draggingPasteboard = nullptr;  // retained by the record
-    NSPoint draggingLocation;                     // window coordinates
+    NSPoint draggingLocation;                    // window coordinates
     NSDragOperation draggingSourceOperationMask = NSDragOperationNone;
-    NSObject* draggingSource = nullptr;           // not retained; nil from elsewhere
+    NSObject* draggingSource = nullptr;  // not retained; nil from elsewhere
   };
   explicit NSDraggingInfo(Fields fields);
   // An autoreleased record.

@@ -98,11 +98,10 @@ class NSEvent : public NSObject {
   // mouseEventWithType:location:modifierFlags:timestamp:windowNumber:context:
   // eventNumber:clickCount:pressure: an autoreleased mouse event; the
   // graphics context is not kept (AppKit ignores it too).
-  static NSEvent* mouseEventWithType(NSEventType type, NSPoint location,
-                                     NSEventModifierFlags flags, NSTimeInterval timestamp,
-                                     NSInteger windowNumber, NSGraphicsContext* context,
-                                     NSInteger eventNumber, NSInteger clickCount,
-                                     float pressure);
+  static NSEvent* mouseEventWithType(NSEventType type, NSPoint location, NSEventModifierFlags flags,
+                                     NSTimeInterval timestamp, NSInteger windowNumber,
+                                     NSGraphicsContext* context, NSInteger eventNumber,
+                                     NSInteger clickCount, float pressure);
 
   NSEventType type() const { return fields_.type; }
   NSEventModifierFlags modifierFlags() const { return fields_.modifierFlags; }
@@ -130,8 +129,7 @@ class NSEvent : public NSObject {
   // monitor's handle, held by AppKit until removeMonitor: (not to be
   // released by the caller). The handler, with what it holds, lives until then.
   using MonitorHandler = std::function<NSEvent*(NSEvent*)>;
-  static NSObject* addLocalMonitorForEventsMatchingMask(NSEventMask mask,
-                                                         MonitorHandler handler);
+  static NSObject* addLocalMonitorForEventsMatchingMask(NSEventMask mask, MonitorHandler handler);
   // removeMonitor: a handle that is not installed is ignored.
   static void removeMonitor(NSObject* monitor);
   // Monitors installed now (for tests).

@@ -18,8 +18,8 @@ class NSViewController : public NSResponder {
  public:
   // Makes the view of the nib named `nibName` in `bundle` (nil for the
   // main bundle); answers the view, retained by the caller, or nil.
-  using NibLoader = std::function<NSView*(NSViewController* owner, const std::string& nibName,
-                                          NSBundle* bundle)>;
+  using NibLoader =
+      std::function<NSView*(NSViewController* owner, const std::string& nibName, NSBundle* bundle)>;
   static void setNibLoader(NibLoader loader);
 
   // initWithNibName:bundle: keeps both for loading the view later.

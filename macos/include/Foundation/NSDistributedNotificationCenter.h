@@ -44,8 +44,8 @@ class NSDistributedNotificationCenter : public NSObject {
   // matches every name). The first registration connects to the bus and
   // subscribes before it returns, so a post made after it is received.
   template <class T>
-  void addObserver(T* observer, void (T::*selector)(NSNotification*),
-                   const std::string& name, NSObject* object) {
+  void addObserver(T* observer, void (T::*selector)(NSNotification*), const std::string& name,
+                   NSObject* object) {
     observers_->addObserver(observer, selector, name, object);
     StartListening();
   }

@@ -33,8 +33,7 @@ class NSFileManager : public NSObject {
   // original and renamed over it, so the original is never half-written.
   // The options change nothing here; a backup name is not supported and
   // answers NO (EINVAL).
-  BOOL replaceItemAtURL(const NSURL* original, const NSURL* newItem,
-                        const NSString* backupItemName,
+  BOOL replaceItemAtURL(const NSURL* original, const NSURL* newItem, const NSString* backupItemName,
                         NSFileManagerItemReplacementOptions options, NSURL** resultingItemURL,
                         NSError** error);
 };

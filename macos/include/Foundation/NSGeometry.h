@@ -27,9 +27,7 @@ inline NSRect NSMakeRect(CGFloat x, CGFloat y, CGFloat w, CGFloat h) {
   return NSRect{NSPoint{x, y}, NSSize{w, h}};
 }
 inline bool NSEqualPoints(NSPoint a, NSPoint b) { return a.x == b.x && a.y == b.y; }
-inline bool NSEqualSizes(NSSize a, NSSize b) {
-  return a.width == b.width && a.height == b.height;
-}
+inline bool NSEqualSizes(NSSize a, NSSize b) { return a.width == b.width && a.height == b.height; }
 inline bool NSEqualRects(NSRect a, NSRect b) {
   return NSEqualPoints(a.origin, b.origin) && NSEqualSizes(a.size, b.size);
 }

@@ -36,10 +36,11 @@ class NSNotificationCenter : public NSObject {
   // addObserver:selector:name:object: an empty name matches every name, a
   // nil object every sender.
   template <class T>
-  void addObserver(T* observer, void (T::*selector)(NSNotification*),
-                   const std::string& name, NSObject* object) {
-    AddObserver(observer, [observer, selector](NSNotification* n) { (observer->*selector)(n); },
-                name, object);
+  void addObserver(T* observer, void (T::*selector)(NSNotification*), const std::string& name,
+                   NSObject* object) {
+    AddObserver(
+        observer, [observer, selector](NSNotification* n) { (observer->*selector)(n); }, name,
+        object);
   }
   // removeObserver: every registration of `observer`.
   void removeObserver(NSObject* observer);

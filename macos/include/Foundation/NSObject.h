@@ -44,12 +44,11 @@ class NSObject {
   // waiting queues it for a later pass of the main run loop; waiting on
   // another thread blocks until the main thread has run it.
   template <class T, class Arg>
-  void performSelectorOnMainThread(void (T::*selector)(Arg*), Arg* argument,
-                                   bool waitUntilDone) {
+  void performSelectorOnMainThread(void (T::*selector)(Arg*), Arg* argument, bool waitUntilDone) {
     T* target = static_cast<T*>(this);
-    PerformOnMainThread(this, argument,
-                        [target, selector, argument] { (target->*selector)(argument); },
-                        waitUntilDone);
+    PerformOnMainThread(
+        this, argument, [target, selector, argument] { (target->*selector)(argument); },
+        waitUntilDone);
   }
 
  protected:
@@ -58,8 +57,8 @@ class NSObject {
   virtual void dealloc();
 
  private:
-  static void PerformOnMainThread(NSObject* target, NSObject* argument,
-                                  std::function<void()> call, bool wait);
+  static void PerformOnMainThread(NSObject* target, NSObject* argument, std::function<void()> call,
+                                  bool wait);
   std::atomic<NSUInteger> retain_count_;
 };
 

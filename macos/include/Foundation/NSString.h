@@ -48,9 +48,7 @@ class NSString : public NSObject {
   const char* UTF8String() const { return text_.c_str(); }
   const std::string& string() const { return text_; }
   NSUInteger length() const { return text_.size(); }
-  bool isEqualToString(const NSString* other) const {
-    return other && other->text_ == text_;
-  }
+  bool isEqualToString(const NSString* other) const { return other && other->text_ == text_; }
   // stringByAppendingString: autoreleased; nil appends nothing.
   NSString* stringByAppendingString(const NSString* text) const;
   NSString* stringByAppendingPathComponent(const NSString* component) const;
@@ -65,8 +63,6 @@ class NSString : public NSObject {
 };
 
 // @"text": an autoreleased string (a new object each time).
-inline NSString* NSStr(const std::string& text) {
-  return NSString::stringWithString(text);
-}
+inline NSString* NSStr(const std::string& text) { return NSString::stringWithString(text); }
 
 #endif  // MACOS_FOUNDATION_NSSTRING_H_

@@ -19,8 +19,7 @@ enum : unsigned int {
   kAutoresizeMaxYMargin = 1 << 5,
 };
 
-NSRect AutoresizedFrame(NSRect frame, NSSize oldContainer, NSSize newContainer,
-                        unsigned int mask);
+NSRect AutoresizedFrame(NSRect frame, NSSize oldContainer, NSSize newContainer, unsigned int mask);
 
 }  // namespace macos
 

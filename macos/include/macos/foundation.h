@@ -29,11 +29,9 @@ std::string MainBundleInfoString(const std::string& key);
 // file where the list should be, and reading them must neither hang nor
 // grow without end.
 constexpr size_t kMaxPropertyListSize = 1 << 20;  // far above a real Info.plist
-bool ReadPropertyListStrings(const std::string& path,
-                             std::map<std::string, std::string>* strings);
+bool ReadPropertyListStrings(const std::string& path, std::map<std::string, std::string>* strings);
 // The same on the text of a property list, in time linear in its size.
-bool ParsePropertyListStrings(const std::string& xml,
-                              std::map<std::string, std::string>* strings);
+bool ParsePropertyListStrings(const std::string& xml, std::map<std::string, std::string>* strings);
 
 // [[NSProcessInfo processInfo] physicalMemory], in bytes.
 uint64_t PhysicalMemory();

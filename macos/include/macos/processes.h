@@ -13,9 +13,9 @@ namespace macos {
 
 struct ProcessRecord {
   pid_t pid = 0;
-  uid_t uid = 0;             // the effective user, owner of the process
-  std::string command;       // the kernel's short command name
-  std::string executable;    // "" when it cannot be read (another user's process)
+  uid_t uid = 0;                 // the effective user, owner of the process
+  std::string command;           // the kernel's short command name
+  std::string executable;        // "" when it cannot be read (another user's process)
   unsigned long long start = 0;  // start time in clock ticks since boot
 };
 

@@ -24,8 +24,8 @@ TEST(BrowserOpenGLViewTest, CreationAsksForItsPixelFormatTrackingAreaAndDragType
   TestBrowserWindow browser_window;
   client::OsrRenderer renderer{client::OsrRenderer::Settings()};
   NSRect frame = NSMakeRect(5, 6, 300, 200);
-  BrowserOpenGLView* view = (new BrowserOpenGLView())->initWithFrame(frame, &browser_window,
-                                                                     &renderer);
+  BrowserOpenGLView* view =
+      (new BrowserOpenGLView())->initWithFrame(frame, &browser_window, &renderer);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->pixelFormat()->attributes(),
             (std::vector<NSOpenGLPixelFormatAttribute>{80, 5, 12, 32}));
@@ -59,10 +59,12 @@ TEST(BrowserOpenGLViewTest, ReleasedViewStopsObservingItsWindowsBackingChanges) 
   size_t before = center->observerCount();
   TestBrowserWindow browser_window;
   client::OsrRenderer renderer{client::OsrRenderer::Settings()};
-  BrowserOpenGLView* view = (new BrowserOpenGLView())->initWithFrame(
-      NSMakeRect(0, 0, 10, 10), &browser_window, &renderer);
-  NSWindow* window = (new NSWindow())->initWithContentRect(
-      NSMakeRect(0, 0, 10, 10), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
+  BrowserOpenGLView* view =
+      (new BrowserOpenGLView())
+          ->initWithFrame(NSMakeRect(0, 0, 10, 10), &browser_window, &renderer);
+  NSWindow* window = (new NSWindow())
+                         ->initWithContentRect(NSMakeRect(0, 0, 10, 10), NSWindowStyleMaskTitled,
+                                               NSBackingStoreBuffered, false);
   window->contentView()->addSubview(view);
   view->release();  // the window's content view holds it
   center->addObserver(view, &BrowserOpenGLView::windowDidChangeBackingProperties,

@@ -79,8 +79,7 @@ TEST_F(BytesWriteHandlerTest, GrowsByTheLargerOfStepAndWriteWhenTheEndIsReached)
       {0, {"abc", ""}, {3}, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "grow " << c.grow << ", writes "
-                                    << c.writes.size());
+    SCOPED_TRACE(testing::Message() << "grow " << c.grow << ", writes " << c.writes.size());
     requested_sizes.clear();
     CefRefPtr<BytesWriteHandler> handler = Make(c.grow);
     std::string expected;
@@ -136,8 +135,8 @@ TEST_F(BytesWriteHandlerTest, SeeksWithinTheAllocatedBufferOnly) {
       {5, 0, -1, -1, 5},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "from " << c.start << " seek "
-                                    << c.offset << " whence " << c.whence);
+    SCOPED_TRACE(testing::Message()
+                 << "from " << c.start << " seek " << c.offset << " whence " << c.whence);
     CefRefPtr<BytesWriteHandler> handler = Make(16);
     ASSERT_EQ(handler->Seek(c.start, SEEK_SET), 0);
     EXPECT_EQ(handler->Seek(c.offset, c.whence), c.result);
@@ -227,8 +226,7 @@ TEST_F(BytesWriteHandlerTest, CollectsFileContentsThroughAStreamWriter) {
   cef_internal::DropData data;
   data.file_name = "report.pdf";
   data.file_contents.assign("%PDF-1.4\0\x01\xff end", 16);
-  CefRefPtr<CefDragData> drag_data =
-      new cef_internal::CefDragDataImpl(data, /*read_only=*/true);
+  CefRefPtr<CefDragData> drag_data = new cef_internal::CefDragDataImpl(data, /*read_only=*/true);
 
   CefRefPtr<BytesWriteHandler> handler = Make(drag_data->GetFileContents(nullptr));
   CefRefPtr<CefStreamWriter> writer = CefStreamWriter::CreateForHandler(handler);

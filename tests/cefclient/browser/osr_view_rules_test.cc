@@ -11,9 +11,8 @@ namespace client {
 namespace osr_view {
 namespace {
 
-const uint64_t kCaps = 1ull << 16, kShift = 1ull << 17, kControl = 1ull << 18,
-               kOption = 1ull << 19, kCommand = 1ull << 20, kNumPad = 1ull << 21,
-               kFunction = 1ull << 23;
+const uint64_t kCaps = 1ull << 16, kShift = 1ull << 17, kControl = 1ull << 18, kOption = 1ull << 19,
+               kCommand = 1ull << 20, kNumPad = 1ull << 21, kFunction = 1ull << 23;
 
 TEST(OsrViewRulesTest, DeviceToLogicalFloorsInSinglePrecision) {
   struct Case {
@@ -21,10 +20,17 @@ TEST(OsrViewRulesTest, DeviceToLogicalFloorsInSinglePrecision) {
     float scale;
     int want;
   } cases[] = {
-      {3, 2.0f, 1},   {-3, 2.0f, -2}, {5, 1.0f, 5},     {0, 4.0f, 0},
-      {7, 1.5f, 4},   {-1, 4.0f, -1}, {INT_MAX, 1.0f, INT_MAX},  // the float rounds up: clamped
-      {INT_MIN, 1.0f, INT_MIN},       {1, 0.0f, INT_MAX},        // no scale: clamped, not undefined
-      {0, 0.0f, 0},   {5, NAN, 0},
+      {3, 2.0f, 1},
+      {-3, 2.0f, -2},
+      {5, 1.0f, 5},
+      {0, 4.0f, 0},
+      {7, 1.5f, 4},
+      {-1, 4.0f, -1},
+      {INT_MAX, 1.0f, INT_MAX},  // the float rounds up: clamped
+      {INT_MIN, 1.0f, INT_MIN},
+      {1, 0.0f, INT_MAX},  // no scale: clamped, not undefined
+      {0, 0.0f, 0},
+      {5, NAN, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DeviceToLogical(c.value, c.scale), c.want) << c.value << " / " << c.scale;
@@ -61,7 +67,8 @@ TEST(OsrViewRulesTest, EventFlagsSumModifierKeysKeypadAndButton) {
       {kRightMouseDragged, 0, 0, 64},
       {kOtherMouseDown, 0, 0, 32},
       {kOtherMouseUp, 0, 0, 32},
-      {kOtherMouseDragged, kCaps | kShift | kControl | kOption | kCommand, 0, 1 + 2 + 4 + 8 + 128 + 32},
+      {kOtherMouseDragged, kCaps | kShift | kControl | kOption | kCommand, 0,
+       1 + 2 + 4 + 8 + 128 + 32},
       {5, kShift, 0, 2},  // a plain move
   };
   for (const Case& c : cases)
@@ -70,8 +77,8 @@ TEST(OsrViewRulesTest, EventFlagsSumModifierKeysKeypadAndButton) {
 }
 
 TEST(OsrViewRulesTest, KeypadKeysAreTheListedCodesOrTheNumericPadFlag) {
-  const unsigned short keypad[] = {65, 67, 69, 71, 75, 76, 78, 81, 82, 83,
-                                   84, 85, 86, 87, 88, 89, 91, 92};
+  const unsigned short keypad[] = {65, 67, 69, 71, 75, 76, 78, 81, 82,
+                                   83, 84, 85, 86, 87, 88, 89, 91, 92};
   for (unsigned short code = 0; code < 128; ++code) {
     bool listed = std::find(std::begin(keypad), std::end(keypad), code) != std::end(keypad);
     EXPECT_EQ(IsKeyPadEvent(0, code), listed) << code;
@@ -83,14 +90,13 @@ TEST(OsrViewRulesTest, FlagsChangedIsAReleaseWhenTheKeysFlagIsGone) {
   struct Row {
     unsigned short key_code;
     uint64_t flag;
-  } rows[] = {{54, kCommand}, {55, kCommand}, {56, kShift},   {60, kShift},
-              {57, kCaps},    {58, kOption},  {61, kOption},  {59, kControl},
-              {62, kControl}, {63, kFunction}};
+  } rows[] = {{54, kCommand}, {55, kCommand}, {56, kShift},   {60, kShift},   {57, kCaps},
+              {58, kOption},  {61, kOption},  {59, kControl}, {62, kControl}, {63, kFunction}};
   for (const Row& row : rows) {
     EXPECT_FALSE(IsKeyUpEvent(kFlagsChanged, row.flag, row.key_code)) << row.key_code;
     EXPECT_TRUE(IsKeyUpEvent(kFlagsChanged, ~row.flag, row.key_code)) << row.key_code;
   }
-  EXPECT_FALSE(IsKeyUpEvent(kFlagsChanged, 0, 64));  // not a modifier key: a press
+  EXPECT_FALSE(IsKeyUpEvent(kFlagsChanged, 0, 64));      // not a modifier key: a press
   EXPECT_TRUE(IsKeyUpEvent(kFlagsChanged, kShift, 54));  // only its own flag counts
   EXPECT_TRUE(IsKeyUpEvent(kKeyUp, kShift, 56));
   EXPECT_FALSE(IsKeyUpEvent(kKeyDown, 0, 56));
@@ -115,8 +121,8 @@ TEST(OsrViewRulesTest, PopupHoldsItsLeftAndTopEdgesOnly) {
   struct Case {
     int x, y;
     bool inside;
-  } cases[] = {{10, 20, true},  {39, 59, true},  {40, 20, false}, {10, 60, false},
-               {9, 20, false},  {10, 19, false}, {25, 30, true}};
+  } cases[] = {{10, 20, true}, {39, 59, true},  {40, 20, false}, {10, 60, false},
+               {9, 20, false}, {10, 19, false}, {25, 30, true}};
   for (const Case& c : cases) EXPECT_EQ(IsInside(popup, c.x, c.y), c.inside) << c.x << "," << c.y;
   EXPECT_FALSE(IsInside(CefRect(), 0, 0));
   EXPECT_FALSE(IsInside(CefRect(5, 5, 0, 10), 5, 5));

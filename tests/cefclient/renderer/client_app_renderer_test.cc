@@ -41,20 +41,23 @@ class RecordingDelegate : public ClientAppRenderer::Delegate {
   CefRefPtr<CefProcessMessage> message;
   CefProcessId source = PID_RENDERER;
 
-  void OnRenderThreadCreated(CefRefPtr<ClientAppRenderer> app,
-                             CefRefPtr<CefListValue>) override { Record(app); }
+  void OnRenderThreadCreated(CefRefPtr<ClientAppRenderer> app, CefRefPtr<CefListValue>) override {
+    Record(app);
+  }
   void OnWebKitInitialized(CefRefPtr<ClientAppRenderer> app) override { Record(app); }
-  void OnBrowserCreated(CefRefPtr<ClientAppRenderer> app,
-                        CefRefPtr<CefBrowser>) override { Record(app); }
-  void OnBrowserDestroyed(CefRefPtr<ClientAppRenderer> app,
-                          CefRefPtr<CefBrowser>) override { Record(app); }
+  void OnBrowserCreated(CefRefPtr<ClientAppRenderer> app, CefRefPtr<CefBrowser>) override {
+    Record(app);
+  }
+  void OnBrowserDestroyed(CefRefPtr<ClientAppRenderer> app, CefRefPtr<CefBrowser>) override {
+    Record(app);
+  }
   CefRefPtr<CefLoadHandler> GetLoadHandler(CefRefPtr<ClientAppRenderer> app) override {
     Record(app);
     return answers.load_handler;
   }
   bool OnBeforeNavigation(CefRefPtr<ClientAppRenderer> app, CefRefPtr<CefBrowser>,
-                          CefRefPtr<CefFrame>, CefRefPtr<CefRequest>,
-                          cef_navigation_type_t type, bool redirect) override {
+                          CefRefPtr<CefFrame>, CefRefPtr<CefRequest>, cef_navigation_type_t type,
+                          bool redirect) override {
     Record(app);
     navigation_type = type;
     is_redirect = redirect;
@@ -69,8 +72,7 @@ class RecordingDelegate : public ClientAppRenderer::Delegate {
     Record(app);
   }
   void OnUncaughtException(CefRefPtr<ClientAppRenderer> app, CefRefPtr<CefBrowser>,
-                           CefRefPtr<CefFrame>, CefRefPtr<CefV8Context>,
-                           CefRefPtr<CefV8Exception>,
+                           CefRefPtr<CefFrame>, CefRefPtr<CefV8Context>, CefRefPtr<CefV8Exception>,
                            CefRefPtr<CefV8StackTrace>) override {
     Record(app);
   }
@@ -78,8 +80,8 @@ class RecordingDelegate : public ClientAppRenderer::Delegate {
                             CefRefPtr<CefFrame>, CefRefPtr<CefDOMNode>) override {
     Record(app);
   }
-  bool OnProcessMessageReceived(CefRefPtr<ClientAppRenderer> app,
-                                CefRefPtr<CefBrowser>, CefProcessId source_process,
+  bool OnProcessMessageReceived(CefRefPtr<ClientAppRenderer> app, CefRefPtr<CefBrowser>,
+                                CefProcessId source_process,
                                 CefRefPtr<CefProcessMessage> received) override {
     Record(app);
     message = received;
@@ -212,8 +214,7 @@ TEST(ClientAppRendererFanOut, OnProcessMessageReceivedStopsAtTheFirstHandler) {
     Fixture fixture;
     for (size_t i = 0; i < 3; ++i) fixture.order[i]->answers.handle_message = c.answers[i];
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create("Anything");
-    EXPECT_EQ(fixture.handler->OnProcessMessageReceived(nullptr, PID_BROWSER, message),
-              c.result);
+    EXPECT_EQ(fixture.handler->OnProcessMessageReceived(nullptr, PID_BROWSER, message), c.result);
     EXPECT_EQ(fixture.calls, fixture.First(c.asked));
     EXPECT_EQ(fixture.order[0]->message.get(), message.get());
     EXPECT_EQ(fixture.order[0]->source, PID_BROWSER);
@@ -265,8 +266,8 @@ TEST(ClientAppRenderer, TheProgramsObjectAnswersAsABrowserlessRenderer) {
   for (bool redirect : {false, true})
     EXPECT_FALSE(handler->OnBeforeNavigation(nullptr, nullptr, CefRequest::Create(),
                                              NAVIGATION_LINK_CLICKED, redirect));
-  EXPECT_FALSE(handler->OnProcessMessageReceived(
-      nullptr, PID_BROWSER, CefProcessMessage::Create("NobodysMessage")));
+  EXPECT_FALSE(handler->OnProcessMessageReceived(nullptr, PID_BROWSER,
+                                                 CefProcessMessage::Create("NobodysMessage")));
 }
 
 }  // namespace

@@ -15,18 +15,27 @@ using client::performance_test::kPerfTestsCount;
 
 TEST(PerformanceTestTable, HasTheTwentyOneRowsInOrderWithDefaultRepetitions) {
   const char* const kNames[] = {
-      "V8NullCreate",         "V8BoolCreate",
-      "V8IntCreate",          "V8UIntCreate",
-      "V8DoubleCreate",       "V8DateCreate",
-      "V8StringCreate",       "V8ArrayCreate",
-      "V8ArraySetValue",      "V8ArrayGetValue",
-      "V8FunctionCreate",     "V8FunctionExecute",
+      "V8NullCreate",
+      "V8BoolCreate",
+      "V8IntCreate",
+      "V8UIntCreate",
+      "V8DoubleCreate",
+      "V8DateCreate",
+      "V8StringCreate",
+      "V8ArrayCreate",
+      "V8ArraySetValue",
+      "V8ArrayGetValue",
+      "V8FunctionCreate",
+      "V8FunctionExecute",
       "V8FunctionExecuteWithContext",
-      "V8ObjectCreate",       "V8ObjectCreateWithAccessor",
-      "V8ObjectSetValue",     "V8ObjectGetValue",
+      "V8ObjectCreate",
+      "V8ObjectCreateWithAccessor",
+      "V8ObjectSetValue",
+      "V8ObjectGetValue",
       "V8ObjectSetValueWithAccessor",
       "V8ObjectGetValueWithAccessor",
-      "V8ContextEnterExit",   "V8ContextEval",
+      "V8ContextEnterExit",
+      "V8ContextEval",
   };
   EXPECT_EQ(100000, kDefaultIterations);
   ASSERT_EQ(21, kPerfTestsCount);
@@ -47,8 +56,7 @@ TEST_F(PerformanceTestRun, NoRepetitionsRunNothing) {
   // the sign of the time is checked; that nothing ran shows in the context.
   for (int count : {0, -1}) {
     for (int i = 0; i < kPerfTestsCount; ++i) {
-      SCOPED_TRACE(std::string(kPerfTests[i].name) + " count " +
-                   std::to_string(count));
+      SCOPED_TRACE(std::string(kPerfTests[i].name) + " count " + std::to_string(count));
       EXPECT_GE(kPerfTests[i].func(count), 0);
     }
   }

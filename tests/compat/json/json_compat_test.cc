@@ -60,13 +60,35 @@ TEST(JsonCompatReadTest, AcceptsWhatTheOldReaderAccepted) {
 
 TEST(JsonCompatReadTest, RefusesBrokenTextsAndLeavesTheRootAlone) {
   const std::string texts[] = {
-      "", "   ", "/* only a comment */", "// line\n", "{", "{\"a\":1",
-      "{\"a\" 1}", "{\"a\":1,}", "[1,]", "[1 2]", "{'a':1}", "tru", "nul",
-      "\"open", "{\"a\":\"\\q\"}", "\"\\u12\"", "\"\\ud800\"", "/* open",
-      "+1", ".5", "--1", std::string(2000, '['),
-      "{\"a\":1 /* c */ 0 \"b\":2}", "{\"\":1,}",
+      "",
+      "   ",
+      "/* only a comment */",
+      "// line\n",
+      "{",
+      "{\"a\":1",
+      "{\"a\" 1}",
+      "{\"a\":1,}",
+      "[1,]",
+      "[1 2]",
+      "{'a':1}",
+      "tru",
+      "nul",
+      "\"open",
+      "{\"a\":\"\\q\"}",
+      "\"\\u12\"",
+      "\"\\ud800\"",
+      "/* open",
+      "+1",
+      ".5",
+      "--1",
+      std::string(2000, '['),
+      "{\"a\":1 /* c */ 0 \"b\":2}",
+      "{\"\":1,}",
       // Comments that jsoncpp 0.5 refused as well.
-      "{\"a\" /*c*/ :1}", "{\"a\" // c\n :1}", "[ /*c*/ ]", "[ // c\n ]",
+      "{\"a\" /*c*/ :1}",
+      "{\"a\" // c\n :1}",
+      "[ /*c*/ ]",
+      "[ // c\n ]",
   };
   for (const auto& text : texts) {
     Json::Value value("kept");
@@ -77,8 +99,8 @@ TEST(JsonCompatReadTest, RefusesBrokenTextsAndLeavesTheRootAlone) {
 
 TEST(JsonCompatReadTest, KeepsLaterDuplicateAndSortsMembersByBytes) {
   Json::Value value;
-  ASSERT_TRUE(json_compat::Parse(
-      "{\"b\":1,\"a\":2,\"B\":3,\"b\":4,\"\xc3\xa9\":5,\"z\":6}", &value));
+  ASSERT_TRUE(
+      json_compat::Parse("{\"b\":1,\"a\":2,\"B\":3,\"b\":4,\"\xc3\xa9\":5,\"z\":6}", &value));
   EXPECT_EQ(value["b"].asInt(), 4);
   const std::vector<std::string> expected = {"B", "a", "b", "z", "\xc3\xa9"};
   EXPECT_EQ(value.getMemberNames(), expected);
@@ -86,10 +108,9 @@ TEST(JsonCompatReadTest, KeepsLaterDuplicateAndSortsMembersByBytes) {
 
 TEST(JsonCompatReadTest, DecodesStringEscapes) {
   Json::Value value;
-  ASSERT_TRUE(json_compat::Parse(
-      "\"\\u00e9\\ud83d\\ude00\\/\\\"\\\\\\b\\f\\n\\r\\t\\u0000x\"", &value));
-  EXPECT_EQ(value.asString(),
-            std::string("\xc3\xa9\xf0\x9f\x98\x80/\"\\\b\f\n\r\t\0x", 16));
+  ASSERT_TRUE(
+      json_compat::Parse("\"\\u00e9\\ud83d\\ude00\\/\\\"\\\\\\b\\f\\n\\r\\t\\u0000x\"", &value));
+  EXPECT_EQ(value.asString(), std::string("\xc3\xa9\xf0\x9f\x98\x80/\"\\\b\f\n\r\t\0x", 16));
 }
 
 struct WriteCase {
@@ -145,8 +166,8 @@ TEST(JsonCompatWriteTest, StyledText) {
 
 TEST(JsonCompatWriteTest, FastWriterOutputReadsBack) {
   Json::Value value;
-  ASSERT_TRUE(json_compat::Parse(
-      "{\"a\":[1,-2,3.25,\"t\\u0001\"],\"b\":{\"c\":null,\"d\":false}}", &value));
+  ASSERT_TRUE(json_compat::Parse("{\"a\":[1,-2,3.25,\"t\\u0001\"],\"b\":{\"c\":null,\"d\":false}}",
+                                 &value));
   Json::Value again;
   ASSERT_TRUE(json_compat::Parse(json_compat::FastWrite(value), &again));
   EXPECT_EQ(again, value);
