@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(cmake pkg-config g++ clang libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake pkg-config g++ clang clang-format libgtest-dev libgmock-dev libbenchmark-dev
   libjsoncpp-dev liblog4cxx-dev libboost-filesystem-dev libboost-system-dev
   libcurl4-openssl-dev
   libbrotli1 libc-ares2 libicu72 libnghttp2-14 libssl3 libuv1 zlib1g

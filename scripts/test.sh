@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test twice: a plain build,
-# and a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Sets up the machine, checks the format of the C++ sources, then builds
+# (warnings as errors) and runs every test twice: a plain build, and a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -32,11 +33,15 @@ stage() {
   passed=$((passed + $(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$summary")))
 }
 
-stage build
+echo "=== stage: format"
+find Readiness Source bench cef cefclient compat macos shared tests tools \
+  -name '*.cc' -o -name '*.h' | sort | xargs clang-format --dry-run --Werror
+
+stage build -DORV_WERROR=ON
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
 LSAN_OPTIONS="suppressions=$lsan_supp:print_suppressions=0" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-  stage build-asan -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF
+  stage build-asan -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF -DORV_WERROR=ON
 
 # Third stage: the libFuzzer targets, built with clang, each run for a bounded
 # time from its seed corpus. New inputs go to a scratch folder, not the tree;
@@ -44,7 +49,7 @@ UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
 fuzz_seconds="${ORV_FUZZ_SECONDS:-60}"
 echo "=== stage: build-fuzz"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF -DORV_FUZZ=ON \
+  -DORV_SANITIZE=ON -DORV_BENCHMARKS=OFF -DORV_FUZZ=ON -DORV_WERROR=ON \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build build-fuzz -j "$jobs" --target config_fuzzer escape_string_fuzzer
 for target in config:config_fuzzer escape:escape_string_fuzzer; do
