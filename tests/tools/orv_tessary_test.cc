@@ -35,6 +35,9 @@ TEST(StandInTest, AMalformedLineIsNamedWithItsNumberAndEndsTheRunWithStatus2) {
       {R"({"do":"event","type":1,"clickCount":4294967297})", "\"clickCount\" must be", false},
       {R"({"do":"event","type":22,"deltaX":-2147483649})", "\"deltaX\" must be", false},
       {R"({"do":"event","type":22,"deltaY":0.5})", "\"deltaY\" must be", false},
+      {R"({"do":"run","seconds":1e300})", "\"seconds\" must be a number from 0 to", false},
+      {R"({"do":"download_limits","connect_ms":-1,"low_speed_seconds":1})",
+       "\"connect_ms\" must be a number from 0 to", false},
       // The pasteboard it made goes too (LSan under the sanitizers).
       {R"({"do":"drop","phase":"entered","location":[0,0],"pasteboard":{"string":7}})",
        "\"string\" must be a string", false},

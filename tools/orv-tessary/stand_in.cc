@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 namespace stand_in {
 namespace {
@@ -58,6 +59,17 @@ double Number(const Json::Value& command, const char* key, double fallback) {
   const Json::Value& value = command[key];
   if (!value.isNumeric()) throw Malformed(std::string("\"") + key + "\" must be a number");
   return value.asDouble();
+}
+
+double NumberIn(const Json::Value& command, const char* key, double fallback, double low,
+                double high) {
+  const double number = Number(command, key, fallback);
+  if (!(number >= low && number <= high)) {
+    std::ostringstream message;
+    message << '"' << key << "\" must be a number from " << low << " to " << high;
+    throw Malformed(message.str());
+  }
+  return number;
 }
 
 bool Bool(const Json::Value& command, const char* key, bool fallback) {

@@ -50,6 +50,10 @@ bool RegisterCommand(const std::string& verb, CommandHandler handler);
 // the wrong type. Points are [x, y], rectangles [x, y, width, height],
 // colours [r, g, b, a].
 double Number(const Json::Value& command, const char* key, double fallback);
+// The same, and Malformed unless the number lies in [low, high] (a time, say,
+// that a clock or a long would not hold).
+double NumberIn(const Json::Value& command, const char* key, double fallback, double low,
+                double high);
 bool Bool(const Json::Value& command, const char* key, bool fallback);
 std::string Text(const Json::Value& command, const char* key, const std::string& fallback);
 // Throws Malformed when absent.

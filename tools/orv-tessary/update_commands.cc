@@ -43,6 +43,10 @@ ORVUpdateDelegate* Updater() {
   return updater;
 }
 
+// The longest wait a scenario line may ask for: a day, far beyond any test
+// and well within what the clock and a long hold.
+constexpr double kLongestWaitSeconds = 86400;
+
 void RunUntil(std::chrono::steady_clock::time_point limit) {
   if (!NSApp()->isTerminated()) NSRunLoop::mainRunLoop()->runUntil(limit);
 }
@@ -65,9 +69,10 @@ ORV_STAND_IN_COMMAND("download", [](const Json::Value& command) {
 ORV_STAND_IN_COMMAND("download_limits", [](const Json::Value& command) {
   Required(command, "connect_ms");
   Required(command, "low_speed_seconds");
-  FileDownloader::SetTimeLimits(
-      {std::chrono::milliseconds(static_cast<long>(Number(command, "connect_ms", 0))),
-       std::chrono::seconds(static_cast<long>(Number(command, "low_speed_seconds", 0)))});
+  FileDownloader::SetTimeLimits({std::chrono::milliseconds(static_cast<long>(NumberIn(
+                                     command, "connect_ms", 0, 0, kLongestWaitSeconds * 1000))),
+                                 std::chrono::seconds(static_cast<long>(NumberIn(
+                                     command, "low_speed_seconds", 0, 0, kLongestWaitSeconds)))});
 });
 
 ORV_STAND_IN_COMMAND("updater", [](const Json::Value&) {
@@ -91,7 +96,7 @@ ORV_STAND_IN_COMMAND("update", [](const Json::Value& command) {
 ORV_STAND_IN_COMMAND("run", [](const Json::Value& command) {
   InstallUpdateTranscript();
   Required(command, "seconds");
-  const double seconds = Number(command, "seconds", 0);
+  const double seconds = NumberIn(command, "seconds", 0, 0, kLongestWaitSeconds);
   RunUntil(std::chrono::steady_clock::now() +
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                std::chrono::duration<double>(seconds)));
