@@ -16,6 +16,7 @@ add_library(orv_update STATIC
   shared/update_archive.cc
   shared/update_keys.cc
   shared/update_manifest.cc
+  shared/update_manifest_match.cc
   shared/update_modes.cc
   shared/update_signer.cc
   shared/update_status.cc

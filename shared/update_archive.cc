@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 
+#include "shared/update_manifest_match.h"
 #include "shared/update_verifier.h"
 
 namespace orv {
@@ -145,8 +146,7 @@ std::set<std::string> ListedFolders(const Manifest& manifest) {
 // listed size, makes the sizes add up to the manifest's total.
 UpdateStatus CheckListing(const std::map<std::string, ArchiveEntry>& entries,
                           const Manifest& manifest) {
-  std::map<std::string, const ManifestEntry*> listed;
-  for (const ManifestEntry& entry : manifest.entries) listed[entry.path] = &entry;
+  ManifestMatch match(manifest);
   const std::set<std::string> folders = ListedFolders(manifest);
   for (const auto& item : entries) {
     const std::string& name = item.first;
@@ -158,24 +158,11 @@ UpdateStatus CheckListing(const std::map<std::string, ArchiveEntry>& entries,
       }
       continue;
     }
-    auto found = listed.find(name);
-    if (found == listed.end()) {
-      return UpdateStatus::Error("the update holds " + Quoted(name) +
-                                 ", which its manifest does not list");
-    }
-    if (item.second.size != found->second->size) {
-      return UpdateStatus::Error(Quoted(name) + " differs from the update's manifest: " +
-                                 std::to_string(item.second.size) + " bytes instead of " +
-                                 std::to_string(found->second->size));
-    }
+    const ManifestEntry* entry = nullptr;
+    UpdateStatus listed = match.Take(name, item.second.size, &entry);
+    if (!listed.ok()) return listed;
   }
-  for (const ManifestEntry& entry : manifest.entries) {
-    if (entries.count(entry.path) == 0) {
-      return UpdateStatus::Error(Quoted(entry.path) +
-                                 ", listed in the update's manifest, is missing");
-    }
-  }
-  return UpdateStatus::OK();
+  return match.AllTaken();
 }
 
 // The content of every listed file against its SHA-256.
@@ -191,10 +178,8 @@ UpdateStatus CheckContent(zip_t* zip, const std::map<std::string, ArchiveEntry>&
     if (!read.ok()) return read;
     Sha256 digest;
     crypto_hash_sha256_final(&state, digest.data());
-    if (sodium_memcmp(digest.data(), entry.sha256.data(), digest.size()) != 0) {
-      return UpdateStatus::Error(Quoted(entry.path) +
-                                 " differs from the update's manifest: its SHA-256 is another");
-    }
+    UpdateStatus same = CheckDigest(entry.path, digest, entry);
+    if (!same.ok()) return same;
   }
   return UpdateStatus::OK();
 }

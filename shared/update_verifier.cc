@@ -1,15 +1,14 @@
 #include "shared/update_verifier.h"
 
 #include <fcntl.h>
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "shared/update_manifest.h"
+#include "shared/update_manifest_match.h"
 #include "shared/update_tree.h"
 
 namespace orv {
@@ -37,25 +36,15 @@ UpdateStatus ReadSignedManifest(const std::string& unpack_folder, std::string* s
   return status;
 }
 
-// Compares one file of the unpacked tree with its manifest entry.
-UpdateStatus CheckFile(const TreeFile& file, const ManifestEntry& entry) {
-  std::string changed = Quoted(file.path) + " differs from the update's manifest: ";
-  if (file.size != entry.size) {
-    return UpdateStatus::Error(changed + std::to_string(file.size) + " bytes instead of " +
-                               std::to_string(entry.size));
-  }
+// Compares the content of one file of the unpacked tree, whose size already
+// matched, with its manifest entry: the file may have changed since.
+UpdateStatus CheckContent(const TreeFile& file, const ManifestEntry& entry) {
   Sha256 digest;
   uint64_t size = 0;
   UpdateStatus hashed = HashTreeFile(file, entry.size, &digest, &size);
   if (!hashed.ok()) return hashed;
-  if (size != entry.size) {
-    return UpdateStatus::Error(changed + std::to_string(size) + " bytes instead of " +
-                               std::to_string(entry.size));
-  }
-  if (sodium_memcmp(digest.data(), entry.sha256.data(), digest.size()) != 0) {
-    return UpdateStatus::Error(changed + "its SHA-256 is another");
-  }
-  return UpdateStatus::OK();
+  if (size != entry.size) return SizeDiffers(file.path, size, entry);
+  return CheckDigest(file.path, digest, entry);
 }
 
 }  // namespace
@@ -71,29 +60,17 @@ UpdateStatus UpdateVerifier::Verify(const std::string& unpack_folder, Manifest* 
   status = CheckSignedManifest(manifest, signature, &parsed);
   if (!status.ok()) return status;
 
-  // Each listed file, and whether the tree has shown it yet.
-  std::map<std::string, std::pair<const ManifestEntry*, bool>> listed;
-  for (const ManifestEntry& entry : parsed.entries) listed[entry.path] = {&entry, false};
-
-  status = WalkTree(unpack_folder, [&listed](const TreeFile& file) {
+  ManifestMatch match(parsed);
+  status = WalkTree(unpack_folder, [&match](const TreeFile& file) {
     if (file.path == kManifestFileName || file.path == kSignatureFileName) {
       return UpdateStatus::OK();
     }
-    auto found = listed.find(file.path);
-    if (found == listed.end()) {
-      return UpdateStatus::Error("the update holds " + Quoted(file.path) +
-                                 ", which its manifest does not list");
-    }
-    found->second.second = true;
-    return CheckFile(file, *found->second.first);
+    const ManifestEntry* entry = nullptr;
+    UpdateStatus listed = match.Take(file.path, file.size, &entry);
+    return listed.ok() ? CheckContent(file, *entry) : listed;
   });
+  if (status.ok()) status = match.AllTaken();
   if (!status.ok()) return status;
-  for (const auto& item : listed) {
-    if (!item.second.second) {
-      return UpdateStatus::Error(Quoted(item.first) +
-                                 ", listed in the update's manifest, is missing");
-    }
-  }
   if (verified) *verified = std::move(parsed);
   return UpdateStatus::OK();
 }
