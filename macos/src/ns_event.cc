@@ -1,6 +1,5 @@
 #include "AppKit/NSEvent.h"
 
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -47,14 +46,13 @@ void NSEvent::dealloc() {
 
 namespace {
 
-// A monitor's handle. The handler is shared, so that a dispatch under way
-// keeps it alive when the monitor is removed from inside it.
+// A monitor's handle, which holds its handler.
 class Monitor : public NSObject {
  public:
   Monitor(NSEventMask events, NSEvent::MonitorHandler run)
-      : mask(events), handler(std::make_shared<NSEvent::MonitorHandler>(std::move(run))) {}
+      : mask(events), handler(std::move(run)) {}
   const NSEventMask mask;
-  const std::shared_ptr<NSEvent::MonitorHandler> handler;
+  const NSEvent::MonitorHandler handler;
 };
 
 // AppKit's event state lives on the main thread, as events do.
@@ -147,10 +145,9 @@ bool NSEvent::dispatch(NSEvent* event, NSResponder* target) {
     for (size_t place = 0; place < asked; ++place) {
       Monitor* monitor = State().monitors[place];
       if (!monitor || !(monitor->mask & NSEventMaskFromType(event->type()))) continue;
-      // The handler may remove its own monitor: keep both alive until it returns.
+      // The handler may remove its own monitor: keep it alive until it returns.
       monitor->retain();
-      std::shared_ptr<MonitorHandler> handler = monitor->handler;
-      event = (*handler)(event);
+      event = monitor->handler(event);
       monitor->release();
       if (!event) return false;
     }
