@@ -154,6 +154,11 @@ mount_in() {
   mount "$@" "$target"
   mounts+=("$target")
 }
+# The root a mount point of its own, as a machine's root is, so that mount
+# namespaces made inside (unshare -m) can make their mounts private.
+mount --bind "$root" "$root"
+mounts+=("$root")
+mount --make-private "$root"
 mount_in /proc -t proc proc
 mount_in /sys --bind /sys
 mount_in /dev --bind /dev

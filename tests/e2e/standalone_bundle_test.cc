@@ -23,6 +23,11 @@ class StandaloneBundleTest : public ::testing::Test {
   void SetUp() override {
     if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0)
       GTEST_SKIP() << "hiding the checkout takes a mount namespace: run as root with unshare";
+    // A chroot whose root is no mount point cannot keep a namespace's mounts
+    // private; nothing may be mounted there.
+    std::string out, err;
+    if (RunProgram("/usr/bin/unshare", {"-m", "--", "/bin/true"}, &out, &err) != 0)
+      GTEST_SKIP() << "no private mount namespace here: " << err;
     for (const std::string hidden : {ORV_SOURCE_DIR, ORV_BINARY_DIR}) {
       if (install_.root().compare(0, hidden.size() + 1, hidden + "/") == 0)
         GTEST_SKIP() << "the temporary folder lies inside " << hidden << ", which the test hides";
