@@ -37,10 +37,13 @@ InstallLayout::InstallLayout() : root_(scratch_.path()) {
   // run the copy wherever the build lies.
   CopyBuiltBundle(bundle_);
   helper_ = bundle_ + "/Contents/Frameworks/ORVTessary Helper.app/Contents/MacOS/ORVTessary Helper";
-  // The host too, so that an unprivileged user can reach it.
+  // The host too, so that an unprivileged user can reach it, with the
+  // bundle's V8 beside it for where the build's cannot be reached.
   MakeFolders(root_, root_ + "/host", 0755);
   host_ = root_ + "/host/orv-host";
   CopyExecutable(HostPath(), host_);
+  fs::create_hard_link(bundle_ + "/Contents/Frameworks/" + BundledV8Name(),
+                       root_ + "/host/" + BundledV8Name());
 }
 
 // The scratch folder removes the rest once every folder can be entered again.

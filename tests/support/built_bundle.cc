@@ -11,6 +11,8 @@ namespace orv_test {
 
 std::string BuiltBundlePath() { return ORV_APP_DIR; }
 
+std::string BundledV8Name() { return ORV_V8_LIBRARY_NAME; }
+
 void CopyBuiltBundle(const std::string& to) {
   std::error_code error;
   fs::create_directories(fs::path(to).parent_path(), error);

@@ -9,6 +9,9 @@ namespace orv_test {
 
 // build/ORVTessary.app.
 std::string BuiltBundlePath();
+// The file name of the V8 library that the bundle carries in
+// Contents/Frameworks.
+std::string BundledV8Name();
 
 // Copies the built bundle to |to| (which must not exist yet), readable and
 // runnable by every user: folders 0755, programs 0755, other files 0644.
