@@ -11,8 +11,10 @@ set_target_properties(v8 PROPERTIES
   IMPORTED_NO_SONAME ON
   INTERFACE_INCLUDE_DIRECTORIES ${V8_INCLUDE_DIR})
 get_filename_component(V8_LIBRARY_DIR ${V8_LIBRARY} DIRECTORY)
+get_filename_component(V8_LIBRARY_NAME ${V8_LIBRARY} NAME)
+# The build's own tools and tests find V8 where it was unpacked; the programs
+# that ship find the bundle's copy instead (orv_shipped_program).
 set(CMAKE_BUILD_RPATH ${V8_LIBRARY_DIR})
-set(CMAKE_INSTALL_RPATH ${V8_LIBRARY_DIR})
 
 find_package(Threads REQUIRED)
 find_package(jsoncpp CONFIG REQUIRED)

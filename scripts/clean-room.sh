@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Runs the tests as a new machine would: on a freshly made Debian 12 root
-# (debootstrap, variant minbase, nothing installed by hand), with /tmp on a
-# tmpfs and a clean environment (HOME, PATH and TERM only). A missing install
-# step in scripts/setup.sh fails here even where the host already has it.
+# Runs the README's commands as a new user of a new machine would: on a
+# freshly made Debian 12 root (debootstrap, variant minbase, nothing installed
+# by hand), the checkout in root's private home folder (0700, as every new
+# user's is), with /tmp on a tmpfs and a clean environment (HOME, PATH and TERM
+# only). A missing install step in scripts/setup.sh, or a program that needs
+# the checkout to be reachable, fails here even where the host hides it.
 #
-#   scripts/clean-room.sh [COMMAND...]   (default: bash scripts/test.sh)
+#   scripts/clean-room.sh [COMMAND...]
+#
+# Without a COMMAND it runs the tests (scripts/test.sh), then the main job
+# (scripts/run.sh), then the update demo (scripts/update-demo.sh), each timed,
+# and stops at the first that fails.
 #
 # Needs root (for debootstrap, chroot and mounts) and Debian's package archive,
 # reached through the host's own apt sources. Prints how long each step took
@@ -22,9 +28,7 @@ checkout="$(cd "$(dirname "$0")/.." && pwd)"
 suite=bookworm
 cache="${ORV_CLEAN_ROOT_CACHE:-/var/cache/orv-clean-room}"
 base="$cache/$suite-minbase"
-inside=/srv/orv
-command=("$@")
-[ ${#command[@]} -gt 0 ] || command=(bash scripts/test.sh)
+inside=/root/orv
 
 if [ "$(id -u)" -ne 0 ]; then
   exec sudo -- bash "$0" "$@"
@@ -150,6 +154,11 @@ mount_in() {
   mount "$@" "$target"
   mounts+=("$target")
 }
+# The root a mount point of its own, as a machine's root is, so that mount
+# namespaces made inside (unshare -m) can make their mounts private.
+mount --bind "$root" "$root"
+mounts+=("$root")
+mount --make-private "$root"
 mount_in /proc -t proc proc
 mount_in /sys --bind /sys
 mount_in /dev --bind /dev
@@ -160,6 +169,7 @@ step_done "mounts"
 
 # The checkout as git sees it: tracked and new files, uncommitted changes
 # included, nothing that git ignores (build folders, third_party/).
+chmod 700 "$root/root"
 mkdir -p "$root$inside"
 git -C "$checkout" -c safe.directory="$checkout" ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do
@@ -168,13 +178,24 @@ git -C "$checkout" -c safe.directory="$checkout" ls-files -z --cached --others -
   tar -C "$checkout" --null --no-recursion -T - -cf - | tar -C "$root$inside" -xf -
 step_done "checkout copy"
 
-echo "=== clean room: ${command[*]}"
-set +e
-chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-  /bin/bash -c 'cd "$0" && exec "$@"' "$inside" "${command[@]}" </dev/null &
-wait $!
-status=$?
-set -e
-step_done "${command[*]}"
-exit "$status"
+run_inside() {
+  echo "=== clean room: $*"
+  local status
+  set +e
+  chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    /bin/bash -c 'cd "$0" && exec "$@"' "$inside" "$@" </dev/null &
+  wait $!
+  status=$?
+  set -e
+  step_done "$*"
+  return "$status"
+}
+
+if [ $# -gt 0 ]; then
+  run_inside "$@"
+else
+  for script in test.sh run.sh update-demo.sh; do
+    run_inside bash "scripts/$script"
+  done
+fi

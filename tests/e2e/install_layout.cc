@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -31,38 +29,21 @@ void MakeFolders(const std::string& top, const std::string& path, mode_t mode) {
 
 }  // namespace
 
-// The helper finds V8 through its build's run path, which may lie in a
-// folder that only root can enter (a checkout under a private temporary
-// folder); an unprivileged run gets a copy inside the installation.
-std::string InstallLayout::ReachableV8LibraryFolder() const {
-  const fs::path library(ORV_V8_LIBRARY);
-  const std::string folder = root_ + "/lib";
-  const fs::path copy = fs::path(folder) / library.filename();
-  if (!fs::exists(copy)) {
-    // Made alone: the test may have set the installation's own bits.
-    std::error_code error;
-    fs::create_directory(folder, error);
-    chmod(folder.c_str(), 0755);
-    fs::copy_file(library, copy, error);
-    chmod(copy.c_str(), 0644);
-  }
-  return folder;
-}
-
 InstallLayout::InstallLayout() : root_(scratch_.path()) {
   chmod(root_.c_str(), 0755);
   bundle_ = root_ + "/ORVTessary.app";
   saved_ = root_ + "/auditsummary";
-  const std::string helper_bundle = bundle_ + "/Contents/Frameworks/ORVTessary Helper.app/Contents";
-  MakeFolders(root_, helper_bundle + "/MacOS", 0755);
-  helper_ = helper_bundle + "/MacOS/ORVTessary Helper";
-  CopyExecutable(HelperPath(), helper_);
-  const fs::path plist = fs::path(HelperPath()).parent_path().parent_path() / "Info.plist";
-  if (fs::exists(plist)) fs::copy_file(plist, helper_bundle + "/Info.plist");
-  // The host too, so that an unprivileged user can reach it.
+  // The whole bundle, which carries its V8 library, so that any user can
+  // run the copy wherever the build lies.
+  CopyBuiltBundle(bundle_);
+  helper_ = bundle_ + "/Contents/Frameworks/ORVTessary Helper.app/Contents/MacOS/ORVTessary Helper";
+  // The host too, so that an unprivileged user can reach it, with the
+  // bundle's V8 beside it for where the build's cannot be reached.
   MakeFolders(root_, root_ + "/host", 0755);
   host_ = root_ + "/host/orv-host";
   CopyExecutable(HostPath(), host_);
+  fs::create_hard_link(bundle_ + "/Contents/Frameworks/" + BundledV8Name(),
+                       root_ + "/host/" + BundledV8Name());
 }
 
 // The scratch folder removes the rest once every folder can be entered again.
@@ -107,8 +88,7 @@ HostRun InstallLayout::RunUnprivileged(const std::string& scenario) const {
     const passwd* nobody = getpwnam("nobody");
     args.insert(args.begin(),
                 {"--reuid=" + std::to_string(nobody->pw_uid),
-                 "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--",
-                 "/usr/bin/env", "LD_LIBRARY_PATH=" + ReachableV8LibraryFolder(), host_});
+                 "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups", "--", host_});
     program = "/usr/bin/setpriv";
   }
   std::string out, err;

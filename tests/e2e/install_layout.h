@@ -1,7 +1,6 @@
 // A temporary installation for tests of the readiness checks: the built
-// helper copied into X/ORVTessary.app/Contents/Frameworks/ORVTessary
-// Helper.app/Contents/MacOS/, so that X is the install folder, the bundle is
-// X/ORVTessary.app and the saved results live in X/auditsummary.
+// bundle copied to X/ORVTessary.app, so that X is the install folder and the
+// saved results live in X/auditsummary.
 #ifndef TESTS_E2E_INSTALL_LAYOUT_H_
 #define TESTS_E2E_INSTALL_LAYOUT_H_
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/built_bundle.h"
 #include "tests/support/files.h"
 #include "tests/support/host_runner.h"
 #include "tests/support/scratch_folder.h"
@@ -25,6 +25,8 @@ class InstallLayout {
   const std::string& root() const { return root_; }      // X
   const std::string& bundle() const { return bundle_; }  // X/ORVTessary.app
   const std::string& saved() const { return saved_; }    // X/auditsummary
+  const std::string& helper() const { return helper_; }  // the bundle's helper program
+  const std::string& host() const { return host_; }      // X/host/orv-host
 
   // Runs orv-host with this installation's helper.
   HostRun Run(const std::string& scenario) const;
@@ -36,8 +38,6 @@ class InstallLayout {
   HostRun RunUnprivileged(const std::string& scenario) const;
 
  private:
-  std::string ReachableV8LibraryFolder() const;
-
   ScratchFolder scratch_;  // first: removed last, after the destructor's chmods
   std::string root_, bundle_, saved_, helper_, host_;
 };

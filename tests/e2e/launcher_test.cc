@@ -18,6 +18,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/built_bundle.h"
 #include "tests/support/eventually.h"
 #include "tests/support/fake_application.h"
 #include "tests/support/files.h"
@@ -51,12 +52,13 @@ std::string PlaceLauncher(const std::string& folder) {
   return program;
 }
 
-// A browser bundle copy under ROOT: the stand-in as its executable and the
-// launcher in its Frameworks folder; answers the launcher's path.
+// A copy of the built browser bundle under ROOT: the stand-in as its
+// executable and the launcher in its Frameworks folder; answers the
+// launcher's path.
 std::string PlaceBrowserBundle(const std::string& root) {
   const std::string app = root + "/ORVTessary.app";
-  orv_test::CopyProgram(ORV_STAND_IN_PATH, app + "/Contents/MacOS/ORVTessary");
-  return PlaceLauncher(app + "/Contents/Frameworks");
+  orv_test::CopyBuiltBundle(app);
+  return app + "/Contents/Frameworks/Readiness.app/Contents/MacOS/Readiness";
 }
 
 // The launcher running, its standard output (shared with the browser it

@@ -9,10 +9,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/built_bundle.h"
 #include "tests/support/fake_application.h"
+
+namespace fs = std::filesystem;
 
 namespace orv_test {
 namespace {
@@ -48,15 +52,13 @@ UpdateRig::UpdateRig(bool withLauncher)
         return HttpResponse{200, "OK", {}, body_};
       }) {
   keys_ = MakeKeys(scratch_.path());
-  CopyProgram(StandInPath(), bundle() + "/Contents/MacOS/ORVTessary");
+  // The whole bundle, so that its programs find the bundle's own libraries
+  // and any user can run them.
+  CopyBuiltBundle(bundle());
   WriteBundleInfo(folder(), "ORVTessary", "com.orv.tessary", kRunningVersion);
   WriteFile(marker() + ".keep", "");
   chmod((scratch_.path() + "/marks").c_str(), 01777);
-  if (withLauncher) {
-    const std::string frameworks = bundle() + "/Contents/Frameworks";
-    CopyProgram(ORV_READINESS_PATH, frameworks + "/Readiness.app/Contents/MacOS/Readiness");
-    WriteBundleInfo(frameworks, "Readiness", "com.orv.tessary.readiness");
-  }
+  if (!withLauncher) fs::remove_all(bundle() + "/Contents/Frameworks/Readiness.app");
   WriteFile(temporaryFolder() + "/.keep", "");
   const char* tmpdir = getenv("TMPDIR");
   hadTmpdir_ = tmpdir != nullptr;

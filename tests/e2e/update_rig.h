@@ -1,5 +1,5 @@
-// A whole update on this machine for tests: a copy of the browser's
-// stand-in in a bundle of its own (with the launcher Readiness inside it), a
+// A whole update on this machine for tests: a copy of the built bundle (with
+// or without the launcher Readiness inside it), a
 // temporary folder of its own (TMPDIR), a publisher key pair, signed
 // archives served by a loopback HTTP server, and a private message bus.
 //
