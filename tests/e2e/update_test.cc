@@ -68,12 +68,15 @@ void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
   EXPECT_TRUE(run.With("started").empty());
 }
 
-// Refused before unzip ran: no .Updates, no archive left behind.
+// Refused before unzip ran: no .Updates, no archive left behind, neither
+// the download nor one written from it.
 void ExpectNothingUnpacked(const UpdateRig& rig, const HostRun& run) {
-  for (const Json::Value& task : run.With("task"))
-    EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+  EXPECT_EQ(UnzippedArchive(run), "");
   EXPECT_FALSE(Exists(rig.unpackFolder()));
-  EXPECT_FALSE(Exists(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip"));
+  for (const auto& entry : std::filesystem::directory_iterator(rig.temporaryFolder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name != "ORVPraxelonUpdater.zip" && name.rfind("orvrepack", 0) != 0) << name;
+  }
 }
 
 std::string ReadAll(const std::string& path) {

@@ -86,6 +86,12 @@ const std::set<std::string> kSignedListing = {"update.manifest", "update.manifes
                                               "updaterFolder", "updaterFolder/orv_silent_install",
                                               "updaterFolder/payload.bin"};
 
+unsigned ModeOf(const std::string& path) {
+  struct stat info;
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
 void ExpectInstalled(const UpdateRig& rig, const HostRun& run) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(InOrder(run.lines, {LogLine("DEBUG", "Exit called for: success, done.")}));
@@ -156,15 +162,21 @@ TEST(UpdateUnpackTest, NeitherAChangedArchiveNorWhatItLeftKeepsTheNextUpdateOut)
       for (const ZipEntry& entry : entries) directory += AppendEntry(&zip, entry);
       zip += directory + EndRecord(entries.size(), directory.size(), zip.size(), 0);
       WriteFile(rig.scratch() + "/changed.zip", zip);
+      // The archive does what it is made for: unzip of its bytes makes the
+      // manifest a link and leaves the folder read-only.
+      const std::string probe = rig.scratch() + "/probe";
+      EXPECT_EQ(Unzip(rig.scratch() + "/changed.zip", probe).status, 0);
+      struct stat info;
+      ASSERT_EQ(lstat((probe + "/update.manifest").c_str(), &info), 0);
+      EXPECT_TRUE(S_ISLNK(info.st_mode));
+      EXPECT_EQ(ModeOf(probe + "/updaterFolder"), 0555u);
       rig.Serve(rig.scratch() + "/changed.zip");
       // The update installs what was signed, with the updater's own modes.
       ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));
       unlink(rig.marker().c_str());
-      struct stat info;
       ASSERT_EQ(lstat((rig.unpackFolder() + "/update.manifest").c_str(), &info), 0);
       EXPECT_TRUE(S_ISREG(info.st_mode));
-      ASSERT_EQ(lstat((rig.unpackFolder() + "/updaterFolder").c_str(), &info), 0);
-      EXPECT_EQ(info.st_mode & 07777, 0700u);
+      EXPECT_EQ(ModeOf(rig.unpackFolder() + "/updaterFolder"), 0700u);
     } else {
       const std::string folder = rig.unpackFolder();
       WriteFile(folder + "/updaterFolder/data.txt", "left");
