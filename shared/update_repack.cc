@@ -3,6 +3,7 @@
 // the same entries; the downloaded bytes, which another reader may read as
 // other entries, never reach unzip.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,8 @@ class CheckedSource {
   zip_error_t error_;
 };
 
+// The new archive while its entries are added; nothing is written unless
+// Close succeeds.
 class RepackedArchive {
  public:
   RepackedArchive(zip_t* out, const std::string& path) : out_(out), path_(path) {}

@@ -66,10 +66,8 @@ UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth, const Tree
       status = UpdateStatus::Error(Quoted(path) + " is a symbolic link");
     } else if (S_ISDIR(st.st_mode)) {
       if (enter_folder) status = enter_folder(TreeFile{fd, name, path, 0, st.st_mode});
-      ScopedFd child(status.ok()
-                         ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
-                         : -1);
       if (status.ok()) {
+        ScopedFd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         status =
             child.get() < 0
                 ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText())
