@@ -9,10 +9,12 @@
 //                    "Downloading Update"), every alert, termination;
 //   download thread  local_download: (FileDownloader into a file made
 //                    exclusively from /tmp/orvupdateXXXXXX; progress_func);
-//   unzip thread     unzipFile: (publisher check of the archive, version
-//                    check, unpack into a .Updates of the updater's own
-//                    beside the bundle, modes, check of what was unpacked,
-//                    install script, launcher, exit:).
+//   unzip thread     unzipFile: (publisher check of the archive, which
+//                    writes the checked entries into a new archive in a
+//                    private folder, version check, unpack of that archive
+//                    into a .Updates of the updater's own beside the
+//                    bundle, modes, check of what was unpacked, install
+//                    script, launcher, exit:).
 //
 // Every road after a finished download ends with the application's
 // termination: after the launcher started, or after a modal "Error" alert

@@ -1,12 +1,14 @@
 // The install side, on the unzip thread: prove the archive comes from the
-// publisher and is no older than the running bundle, unpack it into a folder
-// of the updater's own beside the bundle, check what was unpacked, run its
-// install script, start the launcher and end the application.
+// publisher and is no older than the running bundle, write the checked
+// entries into a new archive, unpack that into a folder of the updater's
+// own beside the bundle, check what was unpacked, run its install script,
+// start the launcher and end the application.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +79,35 @@ orv::UpdateStatus MakePrivateFolder(const std::string& path) {
   return orv::UpdateStatus::OK();
 }
 
+// A folder of the process's own (mode 0700) beside the downloaded archive,
+// for the archive that unzip is given; removed with all it holds when it
+// goes out of scope, on every road.
+class RepackFolder {
+ public:
+  explicit RepackFolder(NSString* downloaded)
+      : parent_(downloaded->stringByDeletingLastPathComponent()->string()),
+        archiveName_(downloaded->lastPathComponent()->string()) {
+    std::string path = parent_ + "/orvrepackXXXXXX";
+    if (mkdtemp(&path[0])) name_ = path.substr(parent_.size() + 1);
+  }
+  ~RepackFolder() {
+    if (name_.empty()) return;
+    orv::UpdateStatus removed = orv::RemoveBelow(parent_, name_);
+    if (!removed.ok()) LOG4CXX_ERROR(ORVUpdateDelegate::logger, removed.message());
+  }
+  RepackFolder(const RepackFolder&) = delete;
+  RepackFolder& operator=(const RepackFolder&) = delete;
+
+  bool made() const { return !name_.empty(); }
+  // The archive's path in the folder.
+  std::string archive() const { return parent_ + "/" + name_ + "/" + archiveName_; }
+
+ private:
+  std::string parent_;
+  std::string archiveName_;
+  std::string name_;  // in |parent_|; empty when it could not be made
+};
+
 // An update older than the running bundle is refused; the same version may
 // be installed again (a repair).
 orv::UpdateStatus CheckNotOlder(const std::string& version) {
@@ -127,6 +158,11 @@ void ORVUpdateDelegate::unzipFile(NSString* archivePath) {
 bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFolder) {
   const std::string folder = unpackFolder->string();
   macos::NSLog("Removing .Updates folder if it exists");
+  // Whatever an earlier update left there, rm must be able to remove: a
+  // folder without owner permissions would keep every later update out.
+  orv::UpdateStatus opened =
+      orv::OpenFoldersBelow(orv_update::BundleFolder()->string(), kUnpackFolderName);
+  if (!opened.ok()) LOG4CXX_WARN(logger, opened.message());
   ToolRun rm = RunTool(NSStr("/bin/rm"), {"-rf", folder});
   struct stat left;
   if (!rm.exited(0) || lstat(folder.c_str(), &left) == 0) {
@@ -136,10 +172,19 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
     return false;
   }
 
-  // Nothing is written before the archive has proved to be the publisher's.
+  // unzip never reads the download: only the archive written from what the
+  // check read, in a folder of the updater's own. Nothing is written beside
+  // the bundle before the archive has proved to be the publisher's.
+  RepackFolder repack(archivePath);
+  if (!repack.made()) {
+    LOG4CXX_ERROR(logger,
+                  "Could not make a folder for the checked archive: " << std::strerror(errno));
+    return false;
+  }
   const orv::UpdateVerifier verifier(publisherKey);
   orv::Manifest manifest;
-  orv::UpdateStatus check = verifier.VerifyArchive(archivePath->string(), &manifest);
+  orv::UpdateStatus check =
+      verifier.VerifyArchive(archivePath->string(), &manifest, repack.archive());
   if (!check.ok()) {
     LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
     return false;
@@ -155,9 +200,8 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
     return false;
   }
 
-  orv_update::SystemLog("Unzipping %@ to %@", archivePath, unpackFolder);
-  ToolRun unzip =
-      RunTool(NSStr("/usr/bin/unzip"), {"-o", "-q", "-d", folder, archivePath->string()});
+  orv_update::SystemLog("Unzipping %@ to %@", NSStr(repack.archive()), unpackFolder);
+  ToolRun unzip = RunTool(NSStr("/usr/bin/unzip"), {"-o", "-q", "-d", folder, repack.archive()});
   if (unzip.started) orv_update::SystemLog("Task status = %ld (%d)", unzip.reason, unzip.status);
   bool unpacked = unzip.succeeded();
   if (unpacked) {

@@ -14,10 +14,12 @@ target_link_libraries(compat_json PUBLIC ${ORV_JSONCPP})
 # build runs to make its development key) needs nothing else.
 add_library(orv_update STATIC
   shared/update_archive.cc
+  shared/update_archive_reader.cc
   shared/update_keys.cc
   shared/update_manifest.cc
   shared/update_manifest_match.cc
   shared/update_modes.cc
+  shared/update_repack.cc
   shared/update_signer.cc
   shared/update_status.cc
   shared/update_tree.cc

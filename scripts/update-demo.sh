@@ -4,8 +4,9 @@
 #   1. an update to version 7.1.0.2 (the bundle is 7.1.0.1) signed with the
 #      build's development key is served by an HTTP server on 127.0.0.1; the
 #      stand-in downloads it with progress, shows the alerts, checks the
-#      archive is the publisher's and no older than itself, unpacks it into
-#      a private .Updates beside its bundle, checks what it unpacked, runs
+#      archive is the publisher's and no older than itself, unpacks the
+#      archive it wrote anew from the checked entries into a private
+#      .Updates beside its bundle, checks what it unpacked, runs
 #      its install script, starts the launcher Readiness, and ends;
 #      Readiness starts the stand-in in readiness mode;
 #   2. a second run waits for notifications, and one posted with dbus-send

@@ -33,6 +33,8 @@ UpdateStatus SetUpdateModes(const std::string& unpack_folder, const Manifest& ma
     return UpdateStatus::Error("cannot set the mode of " + Quoted(unpack_folder) + ": " +
                                std::strerror(errno));
   }
+  // Past an entry it refuses the walk goes on: every folder it can fix
+  // stays removable, whatever else was unpacked.
   std::set<std::string> executable = {kInstallScriptPath};
   for (const ManifestEntry& entry : manifest.entries) {
     if (entry.executable) executable.insert(entry.path);
@@ -42,7 +44,7 @@ UpdateStatus SetUpdateModes(const std::string& unpack_folder, const Manifest& ma
       [&executable](const TreeFile& file) {
         return SetMode(file, executable.count(file.path) ? kExecutableMode : kFileMode);
       },
-      [](const TreeFile& folder) { return SetMode(folder, kFolderMode); });
+      [](const TreeFile& folder) { return SetMode(folder, kFolderMode); }, WalkErrors::kGoOn);
 }
 
 }  // namespace orv

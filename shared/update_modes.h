@@ -13,7 +13,8 @@ namespace orv {
 // Gives |unpack_folder| and every folder below it mode 0700, and every file
 // 0600, or 0700 when |manifest| marks it executable (the install script
 // always). Nothing below the folder is reached through a link; a link or
-// special file there fails (see WalkTree).
+// special file there fails (see WalkTree), once every other entry has its
+// mode.
 UpdateStatus SetUpdateModes(const std::string& unpack_folder, const Manifest& manifest);
 
 }  // namespace orv

@@ -45,7 +45,7 @@ UpdateStatus ListFolder(int fd, const std::string& path, std::vector<std::string
 }
 
 UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth, const TreeFileVisitor& visit,
-                        const TreeFileVisitor& enter_folder) {
+                        const TreeFileVisitor& enter_folder, WalkErrors errors) {
   if (depth > kMaxDepth) {
     return UpdateStatus::Error("the folder " + Quoted(prefix) + " is nested too deeply");
   }
@@ -55,31 +55,34 @@ UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth, const Tree
   if (names.empty() && depth > 0) {
     return UpdateStatus::Error(Quoted(prefix) + " is an empty folder");
   }
+  UpdateStatus first_error = UpdateStatus::OK();
   for (const std::string& name : names) {
     std::string path = prefix.empty() ? name : prefix + "/" + name;
     struct stat st;
-    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      return UpdateStatus::Error("cannot examine " + Quoted(path) + ": " + ErrnoText());
-    }
     UpdateStatus status = UpdateStatus::OK();
-    if (S_ISLNK(st.st_mode)) {
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      status = UpdateStatus::Error("cannot examine " + Quoted(path) + ": " + ErrnoText());
+    } else if (S_ISLNK(st.st_mode)) {
       status = UpdateStatus::Error(Quoted(path) + " is a symbolic link");
     } else if (S_ISDIR(st.st_mode)) {
       if (enter_folder) status = enter_folder(TreeFile{fd, name, path, 0, st.st_mode});
-      if (!status.ok()) return status;
-      ScopedFd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-      status =
-          child.get() < 0
-              ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText())
-              : WalkFolder(child.get(), path, depth + 1, visit, enter_folder);
+      if (status.ok()) {
+        ScopedFd child(openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        status =
+            child.get() < 0
+                ? UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText())
+                : WalkFolder(child.get(), path, depth + 1, visit, enter_folder, errors);
+      }
     } else if (S_ISREG(st.st_mode)) {
       status = visit(TreeFile{fd, name, path, static_cast<uint64_t>(st.st_size), st.st_mode});
     } else {
       status = UpdateStatus::Error(Quoted(path) + " is neither a regular file nor a folder");
     }
-    if (!status.ok()) return status;
+    if (status.ok()) continue;
+    if (errors == WalkErrors::kStop) return status;
+    if (first_error.ok()) first_error = status;
   }
-  return UpdateStatus::OK();
+  return first_error;
 }
 
 // Opens |name| for reading as a regular file. O_NONBLOCK keeps a FIFO that
@@ -125,10 +128,36 @@ UpdateStatus ReadChunks(int fd, const std::string& path, uint64_t max_bytes,
   }
 }
 
-// Removes |name| in the open folder |dir_fd|, and what it holds, through
-// file descriptors only. A folder of the process's own that it may not read
-// is first made readable, as unzip can leave one so.
-UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string& path, int depth) {
+// Opens the folder |name| in |dir_fd|, never through a link. A folder of
+// the process's own user first gets owner read, write and search
+// permission, as unzip can leave one without: else what it holds could not
+// be listed or removed.
+int OpenOwnFolder(int dir_fd, const std::string& name) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = openat(dir_fd, name.c_str(), flags);
+  struct stat st;
+  if (fd < 0 && errno == EACCES && fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+      fchmodat(dir_fd, name.c_str(), S_IRWXU, 0) == 0) {
+    fd = openat(dir_fd, name.c_str(), flags);
+  }
+  if (fd >= 0 && fstat(fd, &st) == 0 && st.st_uid == geteuid() &&
+      (st.st_mode & S_IRWXU) != S_IRWXU) {
+    // Only the folder just opened: a link put in its place meanwhile is
+    // never followed.
+    fchmod(fd, (st.st_mode & 07777) | S_IRWXU);
+  }
+  return fd;
+}
+
+// What ClearEntry does with what it meets.
+enum class Clearing { kOpenFolders, kRemove };
+
+// Opens |name| in the open folder |dir_fd| and every folder in it as
+// OpenOwnFolder does, through file descriptors only; with kRemove, also
+// removes it and all it holds.
+UpdateStatus ClearEntry(int dir_fd, const std::string& name, const std::string& path, int depth,
+                        Clearing clearing) {
   struct stat st;
   if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return UpdateStatus::OK();
@@ -138,40 +167,26 @@ UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string&
     if (depth > kMaxDepth) {
       return UpdateStatus::Error("the folder " + Quoted(path) + " is nested too deeply");
     }
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    ScopedFd child(openat(dir_fd, name.c_str(), flags));
-    if (child.get() < 0 && errno == EACCES && st.st_uid == geteuid() &&
-        fchmodat(dir_fd, name.c_str(), 0700, 0) == 0) {
-      child.reset(openat(dir_fd, name.c_str(), flags));
-    }
+    ScopedFd child(OpenOwnFolder(dir_fd, name));
     if (child.get() < 0) {
       return UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText());
     }
     std::vector<std::string> names;
     UpdateStatus listed = ListFolder(child.get(), path, &names);
     for (size_t i = 0; listed.ok() && i < names.size(); ++i) {
-      listed = RemoveEntry(child.get(), names[i], path + "/" + names[i], depth + 1);
+      listed = ClearEntry(child.get(), names[i], path + "/" + names[i], depth + 1, clearing);
     }
     if (!listed.ok()) return listed;
   }
-  if (unlinkat(dir_fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
+  if (clearing == Clearing::kRemove &&
+      unlinkat(dir_fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
     return UpdateStatus::Error("cannot remove " + Quoted(path) + ": " + ErrnoText());
   }
   return UpdateStatus::OK();
 }
 
-}  // namespace
-
-UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit,
-                      const TreeFileVisitor& enter_folder) {
-  ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
-  }
-  return WalkFolder(fd.get(), "", 0, visit, enter_folder);
-}
-
-UpdateStatus RemoveBelow(const std::string& root, const std::string& relative) {
+// ClearEntry on |relative| below |root|, reached through no link.
+UpdateStatus ClearBelow(const std::string& root, const std::string& relative, Clearing clearing) {
   ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() < 0) {
     return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
@@ -191,7 +206,26 @@ UpdateStatus RemoveBelow(const std::string& root, const std::string& relative) {
     fd.reset(next.release());
     name.erase(0, slash + 1);
   }
-  return RemoveEntry(fd.get(), name, relative, 0);
+  return ClearEntry(fd.get(), name, relative, 0, clearing);
+}
+
+}  // namespace
+
+UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit,
+                      const TreeFileVisitor& enter_folder, WalkErrors errors) {
+  ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
+  }
+  return WalkFolder(fd.get(), "", 0, visit, enter_folder, errors);
+}
+
+UpdateStatus RemoveBelow(const std::string& root, const std::string& relative) {
+  return ClearBelow(root, relative, Clearing::kRemove);
+}
+
+UpdateStatus OpenFoldersBelow(const std::string& root, const std::string& relative) {
+  return ClearBelow(root, relative, Clearing::kOpenFolders);
 }
 
 UpdateStatus HashTreeFile(const TreeFile& file, uint64_t max_bytes, Sha256* digest,

@@ -28,22 +28,37 @@ struct TreeFile {
 
 using TreeFileVisitor = std::function<UpdateStatus(const TreeFile& file)>;
 
+// What a walk does after an error: stop there, or go on with every other
+// entry and return the first error at the end (a folder whose visit or
+// opening failed is not walked).
+enum class WalkErrors { kStop, kGoOn };
+
 // Visits every regular file below |root|, in byte order of the names within
-// each folder, and stops at the first error (a visitor's, or its own). Fails,
-// naming the entry, on a symbolic link, on anything that is neither a regular
-// file nor a folder, on an empty folder (a manifest lists files only), and
-// on folders nested more than 64 deep. |root| itself may be reached through
-// links; nothing below it is. |enter_folder|, when given, visits each folder
-// below |root| (as a TreeFile) before the walk opens it.
+// each folder, and stops at the first error (a visitor's, or its own) unless
+// |errors| says to go on. Fails, naming the entry, on a symbolic link, on
+// anything that is neither a regular file nor a folder, on an empty folder
+// (a manifest lists files only), and on folders nested more than 64 deep.
+// |root| itself may be reached through links; nothing below it is.
+// |enter_folder|, when given, visits each folder below |root| (as a
+// TreeFile) before the walk opens it.
 UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit,
-                      const TreeFileVisitor& enter_folder = nullptr);
+                      const TreeFileVisitor& enter_folder = nullptr,
+                      WalkErrors errors = WalkErrors::kStop);
 
 // Removes |relative| (plain components separated by "/") below the folder
 // |root| with all it holds, never through a symbolic link: a link on the way
 // to it fails the removal and removes nothing; a link met at its place or
-// inside it is removed itself, never followed. OK when there is nothing to
+// inside it is removed itself, never followed. Each folder of the process's
+// own user there first gets owner read, write and search permission, so
+// that whatever an update left can be removed. OK when there is nothing to
 // remove.
 UpdateStatus RemoveBelow(const std::string& root, const std::string& relative);
+
+// Gives the folder |relative| below |root| and each folder in it that
+// belongs to the process's user owner read, write and search permission, as
+// RemoveBelow does before it removes them, and removes nothing; so that
+// `rm -rf` can remove it all. Never through a symbolic link.
+UpdateStatus OpenFoldersBelow(const std::string& root, const std::string& relative);
 
 // Computes the SHA-256 of |file| and its length, reading at most |max_bytes|
 // (an error names the file when it holds more). The file is opened without

@@ -6,8 +6,8 @@
 //
 //   orv::UpdateVerifier verifier(orv::BuiltInPublisherKey());
 //   orv::Manifest manifest;
-//   orv::UpdateStatus status = verifier.VerifyArchive(archive, &manifest);
-//   ... unpack, then verifier.Verify(unpack_folder, ...) ...
+//   orv::UpdateStatus status = verifier.VerifyArchive(archive, &manifest, repacked);
+//   ... unpack |repacked|, then verifier.Verify(unpack_folder, ...) ...
 //   if (!status.ok()) { log status.message(); refuse the update; }
 //
 // Layout and manifest format: update_manifest.h. Archives are made with
@@ -58,7 +58,17 @@ class UpdateVerifier {
   //   up to the manifest's total.
   // So an archive that would write anything else, or more, is refused
   // before anything is written. On success |manifest| receives the manifest.
-  UpdateStatus VerifyArchive(const std::string& archive, Manifest* manifest) const;
+  //
+  // With |repacked|, the check also writes that new archive (the path must
+  // not exist yet), so that an unpacker never reads the downloaded bytes,
+  // which another reader could read as other entries: it holds the listed
+  // folders, the manifest, its signature and the listed files, each file's
+  // content checked as it is copied, stored uncompressed, with plain file
+  // and folder attributes, no extra field and no comment. Its size is the
+  // signed manifest's total and a little more. A failed check leaves
+  // nothing at |repacked|.
+  UpdateStatus VerifyArchive(const std::string& archive, Manifest* manifest,
+                             const std::string& repacked = "") const;
 
  private:
   // Checks |signature| (a signature file's text) of |manifest| with the

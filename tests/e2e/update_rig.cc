@@ -179,6 +179,33 @@ HostRun UpdateRig::Run(const std::string& scenario,
   return ParseHostRun(WIFEXITED(status) ? WEXITSTATUS(status) : -1, transcript, errors);
 }
 
+std::string UpdateScenario(const std::string& url) {
+  Json::Value command(Json::objectValue);
+  command["do"] = "update";
+  command["url"] = url;
+  return ToJson(command) + "\n";
+}
+
+std::string LogLine(const std::string& level, const std::string& text) {
+  Json::Value line(Json::objectValue);
+  line["log"] = text;
+  line["level"] = level;
+  line["logger"] = "com.orv.sb.ORVUpdateMac";
+  return ToJson(line);
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return lstat(path.c_str(), &info) == 0;
+}
+
+std::string UnzippedArchive(const HostRun& run) {
+  for (const Json::Value& task : run.With("task")) {
+    if (task["task"]["path"] == "/usr/bin/unzip") return task["task"]["args"][4].asString();
+  }
+  return "";
+}
+
 int PostNotification(const std::string& name, const std::map<std::string, std::string>& userInfo) {
   std::string dict = "dict:string:string:";
   bool first = true;

@@ -10,6 +10,7 @@
 #define TESTS_E2E_UPDATE_RIG_H_
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -97,6 +98,25 @@ class UpdateRig {
   LoopbackHttpServer server_;
   std::unique_ptr<PrivateBus> bus_;
 };
+
+// Users the tests play with setpriv where they run as root: the one whose
+// update runs, and another local user.
+constexpr uid_t kVictim = 65533;
+constexpr uid_t kOtherUser = 65534;
+
+// Skips the test where another user cannot be played.
+#define REQUIRE_ROOT() \
+  if (geteuid() != 0)  \
+  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " << geteuid()
+
+// The scenario line {"do":"update","url":URL}.
+std::string UpdateScenario(const std::string& url);
+// The updater's log line at |level| with |text|, as the transcript has it.
+std::string LogLine(const std::string& level, const std::string& text);
+// Whether anything, a link too, is at |path|.
+bool Exists(const std::string& path);
+// The archive that unzip was given in |run|; "" when unzip never ran.
+std::string UnzippedArchive(const HostRun& run);
 
 // Sends a distributed notification with dbus-send; its exit status.
 int PostNotification(const std::string& name, const std::map<std::string, std::string>& userInfo);

@@ -16,29 +16,9 @@
 namespace orv_test {
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return lstat(path.c_str(), &info) == 0;
-}
-
-std::string UpdateScenario(const std::string& url) {
-  Json::Value command(Json::objectValue);
-  command["do"] = "update";
-  command["url"] = url;
-  return ToJson(command) + "\n";
-}
-
 std::string Line(const std::string& key, const Json::Value& value) {
   Json::Value line(Json::objectValue);
   line[key] = value;
-  return ToJson(line);
-}
-
-std::string LogLine(const std::string& level, const std::string& text) {
-  Json::Value line(Json::objectValue);
-  line["log"] = text;
-  line["level"] = level;
-  line["logger"] = "com.orv.sb.ORVUpdateMac";
   return ToJson(line);
 }
 
@@ -88,12 +68,15 @@ void ExpectUnpackRefused(const UpdateRig& rig, const HostRun& run) {
   EXPECT_TRUE(run.With("started").empty());
 }
 
-// Refused before unzip ran: no .Updates, no archive left behind.
+// Refused before unzip ran: no .Updates, no archive left behind, neither
+// the download nor one written from it.
 void ExpectNothingUnpacked(const UpdateRig& rig, const HostRun& run) {
-  for (const Json::Value& task : run.With("task"))
-    EXPECT_NE(task["task"]["path"], "/usr/bin/unzip") << ToJson(task);
+  EXPECT_EQ(UnzippedArchive(run), "");
   EXPECT_FALSE(Exists(rig.unpackFolder()));
-  EXPECT_FALSE(Exists(rig.temporaryFolder() + "/ORVPraxelonUpdater.zip"));
+  for (const auto& entry : std::filesystem::directory_iterator(rig.temporaryFolder())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name != "ORVPraxelonUpdater.zip" && name.rfind("orvrepack", 0) != 0) << name;
+  }
 }
 
 std::string ReadAll(const std::string& path) {
@@ -131,31 +114,37 @@ TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLa
   EXPECT_EQ(run.status, 0) << run.errors;
 
   const std::string archive = rig.temporaryFolder() + "/ORVPraxelonUpdater.zip";
+  // unzip gets the archive written anew from the checked entries, in a
+  // folder of the updater's own beside the download; never the download.
+  const std::string repacked = UnzippedArchive(run);
+  EXPECT_EQ(repacked.rfind(rig.temporaryFolder() + "/orvrepack", 0), 0u) << repacked;
+  EXPECT_EQ(repacked.substr(repacked.rfind('/')), "/ORVPraxelonUpdater.zip");
   const std::string script = rig.unpackFolder() + "/updaterFolder/orv_silent_install";
-  EXPECT_TRUE(InOrder(
-      run.lines, {
-                     Line("main_window", "exitFullScreenModeWithOptions:"),
-                     Line("presentation_options", 0),
-                     Line("window_level", 0),
-                     Line("progress_window", "makeKeyAndOrderFront:"),
-                     Line("result", 3),
-                     R"({"progress":{"amount":"100%","bar":1.0}})",
-                     Line("progress_window", "orderOut:"),
-                     Line("nslog", "Update has finished downloading. Showing dialog"),
-                     AlertLine("Downloading Update", "Download completed.", "Quit and Install"),
-                     Line("nslog", "Processing update"),
-                     Line("nslog", "Removing .Updates folder if it exists"),
-                     TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 0),
-                     Line("nslog", "Unzipping " + archive + " to " + rig.unpackFolder()),
-                     TaskLine("/usr/bin/unzip", {"-o", "-q", "-d", rig.unpackFolder(), archive}, 0),
-                     Line("nslog", "Task status = 1 (0)"),
-                     TaskLine(script, {}, 1),
-                     Line("nslog", "Task status = 1 (1)"),
-                     Launch(InnerLauncher(rig)),
-                     LogLine("DEBUG", "Exit called for: success, done."),
-                     Line("terminate", true),
-                     Line("exit", 0),
-                 }));
+  EXPECT_TRUE(
+      InOrder(run.lines,
+              {
+                  Line("main_window", "exitFullScreenModeWithOptions:"),
+                  Line("presentation_options", 0),
+                  Line("window_level", 0),
+                  Line("progress_window", "makeKeyAndOrderFront:"),
+                  Line("result", 3),
+                  R"({"progress":{"amount":"100%","bar":1.0}})",
+                  Line("progress_window", "orderOut:"),
+                  Line("nslog", "Update has finished downloading. Showing dialog"),
+                  AlertLine("Downloading Update", "Download completed.", "Quit and Install"),
+                  Line("nslog", "Processing update"),
+                  Line("nslog", "Removing .Updates folder if it exists"),
+                  TaskLine("/bin/rm", {"-rf", rig.unpackFolder()}, 0),
+                  Line("nslog", "Unzipping " + repacked + " to " + rig.unpackFolder()),
+                  TaskLine("/usr/bin/unzip", {"-o", "-q", "-d", rig.unpackFolder(), repacked}, 0),
+                  Line("nslog", "Task status = 1 (0)"),
+                  TaskLine(script, {}, 1),
+                  Line("nslog", "Task status = 1 (1)"),
+                  Launch(InnerLauncher(rig)),
+                  LogLine("DEBUG", "Exit called for: success, done."),
+                  Line("terminate", true),
+                  Line("exit", 0),
+              }));
   EXPECT_TRUE(run.With("level", "ERROR").empty());
   // Progress climbs to the whole and never past it.
   std::vector<Json::Value> progress = run.With("progress");
@@ -163,8 +152,9 @@ TEST(UpdateStandInTest, AWholeUpdateDownloadsUnpacksChecksInstallsAndStartsTheLa
   for (const Json::Value& line : progress) EXPECT_LE(line["progress"]["bar"].asDouble(), 1.0);
   EXPECT_TRUE(run.With("alert").size() == 1);
   EXPECT_TRUE(Exists(rig.marker()));
-  // Neither the download nor the archive is kept.
+  // Neither the download nor the archives are kept.
   EXPECT_FALSE(Exists(archive));
+  EXPECT_FALSE(Exists(repacked.substr(0, repacked.rfind('/'))));
   // The launcher started the browser in readiness mode.
   EXPECT_EQ(run.With("started"),
             std::vector<Json::Value>{
@@ -503,16 +493,6 @@ TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {
   EXPECT_EQ(out, "");
   EXPECT_NE(err.find("ORVTessary: "), std::string::npos) << err;
 }
-
-// Users the tests play with setpriv where they run as root: the one whose
-// update runs, and another local user.
-constexpr uid_t kVictim = 65533;
-constexpr uid_t kOtherUser = 65534;
-
-// Skips the test where another user cannot be played.
-#define REQUIRE_ROOT() \
-  if (geteuid() != 0)  \
-  GTEST_SKIP() << "needs root to play a second local user (setpriv); the tests run as " << geteuid()
 
 // An archive signed with the rig's key whose install script and folder
 // entry are re-zipped with mode 0777 (the signature still holds: it covers

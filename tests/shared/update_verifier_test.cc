@@ -5,10 +5,12 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -198,10 +200,69 @@ TEST_F(UpdateVerifierTest, ChangedArchivesAreRefusedNamingTheProblem) {
     orv::Manifest manifest;
     orv::UpdateStatus before = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
     EXPECT_FALSE(before.ok());
+    // Repacking, which checks the content as it copies it, refuses alike
+    // and leaves nothing behind.
+    const std::string repack_folder = root() + "/" + name + "-repacked";
+    std::filesystem::create_directories(repack_folder);
+    orv::UpdateStatus repacking =
+        orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest, repack_folder + "/update.zip");
+    EXPECT_EQ(repacking.message(), before.message());
+    EXPECT_TRUE(std::filesystem::is_empty(repack_folder));
     orv::UpdateStatus status = UnpackAndVerify(archive, name + "-bundle");
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find(c.message), std::string::npos) << status.message();
   }
+}
+
+TEST_F(UpdateVerifierTest, TheRepackedArchiveHoldsTheCheckedEntriesInPlainForm) {
+  std::string archive = Pack(MakeFolder("update"), keys_.secret, "update");
+  // The same content zipped again by the zip tool: open modes, and its
+  // extra fields (times, owners) on every entry.
+  std::string stage = MakeFolder("stage");
+  for (const char* path : {"updaterFolder", "updaterFolder/orv_silent_install", kData}) {
+    chmod((stage + "/" + path).c_str(), 0777);
+  }
+  ASSERT_EQ(
+      RunZip(stage, {"-q", archive, "updaterFolder/", "updaterFolder/orv_silent_install", kData})
+          .status,
+      0);
+  const std::string repacked = root() + "/repacked.zip";
+  orv::Manifest manifest;
+  orv::UpdateStatus status = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest, repacked);
+  ASSERT_TRUE(status.ok()) << status.message();
+
+  int error = 0;
+  zip_t* zip = zip_open(repacked.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  ASSERT_NE(zip, nullptr) << error;
+  int comment_length = -1;
+  zip_get_archive_comment(zip, &comment_length, 0);
+  EXPECT_EQ(comment_length, 0);
+  const unsigned kFolder = (040700u << 16) | 0x10, kFile = 0100600u << 16,
+                 kExecutable = 0100700u << 16;
+  const std::map<std::string, unsigned> expected = {{"updaterFolder/", kFolder},
+                                                    {"updaterFolder/sub/", kFolder},
+                                                    {"update.manifest", kFile},
+                                                    {"update.manifest.sig", kFile},
+                                                    {orv::kInstallScriptPath, kExecutable},
+                                                    {"updaterFolder/readme", kFile},
+                                                    {kData, kFile}};
+  std::map<std::string, unsigned> found;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat_index(zip, index, 0, &st), 0);
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    ASSERT_EQ(zip_file_get_external_attributes(zip, index, 0, &system, &attributes), 0);
+    EXPECT_EQ(system, ZIP_OPSYS_UNIX) << st.name;
+    EXPECT_EQ(st.comp_method, ZIP_CM_STORE) << st.name;
+    EXPECT_EQ(zip_file_extra_fields_count(zip, index, ZIP_FL_CENTRAL | ZIP_FL_LOCAL), 0) << st.name;
+    found[st.name] = attributes;
+  }
+  zip_discard(zip);
+  EXPECT_EQ(found, expected);
+  status = UnpackAndVerify(repacked, "bundle");
+  EXPECT_TRUE(status.ok()) << status.message();
 }
 
 // Replaces every |from| in the file |path| with |to| (of the same length,
