@@ -35,7 +35,7 @@ Pace PaceOf(SlowHttpServer::Behaviour behaviour) {
     case SlowHttpServer::kEndless:
       return {true, kLargestPiece, 0, 0};
     case SlowHttpServer::kSteady:
-      return {true, 2 << 10, 500, SlowHttpServer::kSteadySize};
+      return {true, 1 << 10, 100, SlowHttpServer::kSteadySize};
     default:
       return {false, 0, -1, 0};
   }

@@ -26,10 +26,10 @@ class SlowHttpServer {
     kUnaccepted,  // never accepts; connects to it are not even completed
     kEndless,     // a 200 head without a Content-Length, then bytes for ever
                   // as fast as the client takes them
-    kSteady,      // a 200 head announcing kSteadySize bytes, then 2 KiB each
-                  // half second: 4 KiB a second, done after three seconds
+    kSteady,      // a 200 head announcing kSteadySize bytes, then 1 KiB each
+                  // tenth of a second: 10 KiB a second, done after three seconds
   };
-  static constexpr uint64_t kSteadySize = 12 << 10;
+  static constexpr uint64_t kSteadySize = 30 << 10;
 
   // Listens at once; port() is 0 when it cannot.
   explicit SlowHttpServer(Behaviour behaviour);
