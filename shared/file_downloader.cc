@@ -13,7 +13,7 @@ log4cxx::LoggerPtr FileDownloader::logger = log4cxx::Logger::getLogger("com.orv.
 std::ofstream* FileDownloader::file_ = nullptr;
 std::mutex FileDownloader::transferLock_;
 std::mutex FileDownloader::limitsLock_;
-FileDownloader::TimeLimits FileDownloader::timeLimits_ = FileDownloader::DefaultTimeLimits();
+FileDownloader::Limits FileDownloader::limits_ = FileDownloader::DefaultLimits();
 
 namespace {
 
@@ -40,9 +40,9 @@ FileDownloader::~FileDownloader() = default;
 
 void FileDownloader::SetCurlOptCallback(CurlOptCallback callback) { curlOptCallback_ = callback; }
 
-void FileDownloader::SetTimeLimits(const TimeLimits& limits) {
+void FileDownloader::SetLimits(const Limits& limits) {
   std::lock_guard<std::mutex> lock(limitsLock_);
-  timeLimits_ = limits;
+  limits_ = limits;
 }
 
 bool FileDownloader::Download() {
@@ -77,24 +77,28 @@ bool FileDownloader::Transfer() {
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  TimeLimits limits;
+  Limits limits;
   {
     std::lock_guard<std::mutex> lock(limitsLock_);
-    limits = timeLimits_;
+    limits = limits_;
   }
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connect.count()));
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.lowSpeed.count()));
+  // libcurl refuses a larger Content-Length before the body; 0 would switch
+  // its check off, and boundedWriter refuses every byte then anyway.
+  if (limits.maxBytes > 0) {
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  }
   // Unset reads as empty; empty leaves libcurl's own proxy defaults alone.
   const std::string proxy = ORVConfiguration::get()->GetConfig("httpsProxy");
   if (!proxy.empty()) curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-  if (mode_ == kFileMode) {
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, fileWriter);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file_);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, stringWriter);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer_);
-  }
+  // A body without a Content-Length is stopped here, as it grows.
+  BoundedTarget bounded = mode_ == kFileMode
+                              ? BoundedTarget{fileWriter, file_, limits.maxBytes, 0}
+                              : BoundedTarget{stringWriter, &buffer_, limits.maxBytes, 0};
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, boundedWriter);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &bounded);
   // Last, so the hook can also replace any option above.
   if (curlOptCallback_) curlOptCallback_(curl);
   const CURLcode result = curl_easy_perform(curl);
@@ -114,6 +118,18 @@ bool FileDownloader::ReleaseFile() {
   delete file_;
   file_ = nullptr;
   return stored;
+}
+
+size_t FileDownloader::boundedWriter(char* data, size_t size, size_t count, void* target) {
+  auto* bounded = static_cast<BoundedTarget*>(target);
+  const uint64_t bytes = static_cast<uint64_t>(size) * count;
+  if (bytes > bounded->maxBytes - bounded->received) {
+    LOG4CXX_ERROR(logger,
+                  "The download is larger than " << bounded->maxBytes << " bytes; stopping it");
+    return 0;
+  }
+  bounded->received += bytes;
+  return bounded->writer(data, size, count, bounded->target);
 }
 
 size_t FileDownloader::fileWriter(char* data, size_t size, size_t count, void* target) {

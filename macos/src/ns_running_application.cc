@@ -1,5 +1,7 @@
 #include "AppKit/NSRunningApplication.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <map>
 
@@ -26,7 +28,11 @@ NSArray* NSRunningApplication::runningApplicationsWithBundleIdentifier(
   std::vector<macos::ProcessRecord> matches;
   // No identifier names no application, not the bundles that lack one.
   if (wanted.empty()) return NSArray::arrayWithObjects({});
+  // The list belongs to the user's session: another user's applications,
+  // which root could see in the process table, are not in it.
+  const uid_t user = geteuid();
   for (macos::ProcessRecord& record : macos::ProcessTable()) {
+    if (record.uid != user) continue;
     const std::string bundle = macos::BundleOfExecutable(record.executable);
     if (bundle.empty()) continue;
     std::map<std::string, std::string> info;

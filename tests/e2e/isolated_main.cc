@@ -1,7 +1,9 @@
-// Every Installer on the machine counts for the launcher, and other test runs
+// Every Installer of the user counts for the launcher, and other test runs
 // on the same machine start fake ones: where the system allows it, the tests
 // run in a process namespace of their own (with its own /proc), so that they
-// see only their own processes. Elsewhere they run as they are.
+// see only their own processes. Elsewhere they run as they are. Root needs
+// no user namespace for that and makes none, so that its tests can still
+// play other users (a namespace made by unshare maps root alone).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -23,13 +25,18 @@ namespace {
 const char kIsolated[] = "ORV_READINESS_TESTS_ISOLATED";
 const char kUnshare[] = "/usr/bin/unshare";
 
-std::vector<std::string> UnshareArguments() {
-  return {kUnshare, "--user",       "--map-root-user", "--pid",
-          "--fork", "--mount-proc", "--kill-child",    "--"};
+// The ways to isolate, in the order they are tried.
+std::vector<std::vector<std::string>> UnshareArgumentLists() {
+  const std::vector<std::string> processes = {"--pid", "--fork", "--mount-proc", "--kill-child",
+                                              "--"};
+  std::vector<std::vector<std::string>> lists;
+  if (geteuid() == 0) lists.push_back({kUnshare});
+  lists.push_back({kUnshare, "--user", "--map-root-user"});
+  for (auto& list : lists) list.insert(list.end(), processes.begin(), processes.end());
+  return lists;
 }
 
-bool CanIsolate() {
-  std::vector<std::string> texts = UnshareArguments();
+bool CanIsolate(std::vector<std::string> texts) {
   texts.push_back("/bin/true");
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(&text[0]);
@@ -50,13 +57,13 @@ bool CanIsolate() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!getenv(kIsolated) && CanIsolate()) {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    if (length > 0) {
-      self[length] = '\0';
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (!getenv(kIsolated) && length > 0) {
+    self[length] = '\0';
+    for (std::vector<std::string> texts : UnshareArgumentLists()) {
+      if (!CanIsolate(texts)) continue;
       setenv(kIsolated, "1", 1);
-      std::vector<std::string> texts = UnshareArguments();
       texts.push_back(self);
       for (int i = 1; i < argc; ++i) texts.push_back(argv[i]);
       std::vector<char*> args;

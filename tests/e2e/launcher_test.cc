@@ -247,6 +247,38 @@ TEST(ReadinessLauncherTest, OfSeveralInstallersOnlyTheFirstIsActivated) {
   EXPECT_EQ(Count(launcher.Err(), Activation(first_pid)), 1u) << launcher.Err();
 }
 
+// The list of running applications is the user's own. Run as root, the
+// launcher neither activates nor waits for another user's Installer, though
+// it started first; root's own Installer still holds it.
+TEST(ReadinessLauncherTest, AnotherUsersInstallerIsNeitherActivatedNorWaitedFor) {
+  const uid_t kOtherUser = 65534;
+  if (!orv_test::CanRunAs(kOtherUser)) {
+    GTEST_SKIP() << "needs root (outside a user namespace) to run an Installer as another user "
+                    "with setpriv; the tests run as "
+                 << geteuid();
+  }
+  ScratchFolder dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  FakeApplication theirs(dir.path() + "/theirs", "Installer", kInstaller, kOtherUser);
+  // Start times are counted in clock ticks: let root's start later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  FakeApplication own(dir.path(), "Installer", kInstaller);
+  const pid_t own_pid = own.pid();
+  Launcher launcher(PlaceBrowserBundle(dir.path()), dir.path());
+  ASSERT_TRUE(Eventually([&] { return launcher.Err().find("Activating") != std::string::npos; }))
+      << launcher.Err();
+  OpenCounter polls(InfoPlist(own));
+  ASSERT_TRUE(Eventually([&] { return polls.Count() >= 2; }));
+  EXPECT_TRUE(launcher.Running());
+  own.Quit();
+  // Theirs still runs.
+  EXPECT_EQ(launcher.Finish(), 0);
+  EXPECT_EQ(launcher.Started(), Parse(kStarted));
+  EXPECT_EQ(Count(launcher.Err(), "Activating"), 1u) << launcher.Err();
+  EXPECT_EQ(Count(launcher.Err(), Activation(own_pid)), 1u) << launcher.Err();
+  EXPECT_EQ(kill(theirs.pid(), 0), 0);
+}
+
 TEST(ReadinessLauncherTest, StartedFromAnotherFolderItLogsTheFailedStartAndStillQuits) {
   ScratchFolder dir;
   const std::string program = PlaceLauncher(dir.path() + "/Elsewhere");

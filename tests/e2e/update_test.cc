@@ -16,6 +16,15 @@
 namespace orv_test {
 namespace {
 
+// One FileDownloader of |url| into |path|.
+std::string DownloadScenario(const std::string& url, const std::string& path) {
+  Json::Value command(Json::objectValue);
+  command["do"] = "download";
+  command["url"] = url;
+  command["path"] = path;
+  return ToJson(command) + "\n";
+}
+
 std::string Line(const std::string& key, const Json::Value& value) {
   Json::Value line(Json::objectValue);
   line[key] = value;
@@ -328,30 +337,74 @@ TEST(UpdateStandInTest, AFailedDownloadIsOnlyLoggedAndTheApplicationGoesOn) {
   EXPECT_TRUE(run.With("progress_window", "orderOut:").empty());
 }
 
-// Downloads from servers that stall end by the time limits (shortened for
-// the test), take the failed-download road, and a later update installs.
-TEST(UpdateStandInTest, StalledDownloadsGiveUpAndALaterUpdateInstalls) {
+// A line of the downloader's log.
+std::string DownloaderLine(const std::string& text) {
+  Json::Value line(Json::objectValue);
+  line["log"] = text;
+  line["level"] = "ERROR";
+  line["logger"] = "com.orv.sb.FileDownloader";
+  return ToJson(line);
+}
+
+// Downloads that would not end give up by the limits (shortened for the
+// test): a server that sends nothing, one that drips two bytes a second, a
+// body without end, and an archive whose Content-Length is above the size
+// limit, which is refused before any of it is written. Each takes the
+// failed-download road; the update is no longer busy, and a later one, with
+// the size limit back at its default, installs.
+TEST(UpdateStandInTest, DownloadsThatWouldNotEndGiveUpAndALaterUpdateInstalls) {
   UpdateRig rig;
   rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
-  SlowHttpServer silent(SlowHttpServer::kSilent), dripping(SlowHttpServer::kDripping);
+  SlowHttpServer silent(SlowHttpServer::kSilent), dripping(SlowHttpServer::kDripping),
+      endless(SlowHttpServer::kEndless);
   const std::string silentUrl = silent.Url("/update.zip"),
-                    drippingUrl = dripping.Url("/update.zip");
-  HostRun run =
-      rig.Run(R"({"do":"download_limits","connect_ms":2000,"low_speed_seconds":1})"
-              "\n" +
-              UpdateScenario(silentUrl) + UpdateScenario(drippingUrl) + UpdateScenario(rig.Url()));
+                    drippingUrl = dripping.Url("/update.zip"),
+                    endlessUrl = endless.Url("/update.zip");
+  const std::string file = rig.scratch() + "/fetched.zip";
+  const std::string limits = R"({"do":"download_limits","connect_ms":2000,"low_speed_seconds":1)";
+  HostRun run = rig.Run(limits +
+                        R"(,"max_bytes":65536})"
+                        "\n" +
+                        DownloadScenario(rig.Url(), file) + UpdateScenario(silentUrl) +
+                        UpdateScenario(drippingUrl) + UpdateScenario(endlessUrl) +
+                        UpdateScenario(rig.Url()) + limits + "}\n" + UpdateScenario(rig.Url()));
   EXPECT_EQ(run.status, 0) << run.errors;
   const std::string timeout =
-      R"({"log":"Got CURL Error on file download: Timeout was reached","level":"ERROR","logger":"com.orv.sb.FileDownloader"})";
-  EXPECT_TRUE(
-      InOrder(run.lines,
-              {timeout, LogLine("ERROR", "Error downloading update: " + silentUrl), Line("done", 2),
-               timeout, LogLine("ERROR", "Error downloading update: " + drippingUrl),
-               Line("done", 3), Line("result", 3), Launch(InnerLauncher(rig)),
-               LogLine("DEBUG", "Exit called for: success, done.")}));
-  EXPECT_EQ(silent.accepted(), 1);
-  EXPECT_EQ(dripping.accepted(), 1);
+      DownloaderLine("Got CURL Error on file download: Timeout was reached");
+  const std::string tooLarge =
+      DownloaderLine("Got CURL Error on file download: Maximum file size exceeded");
+  const auto failed = [](const std::string& url) {
+    return LogLine("ERROR", "Error downloading update: " + url);
+  };
+  EXPECT_TRUE(InOrder(
+      run.lines,
+      {tooLarge,
+       Line("result", false),
+       Line("done", 2),
+       timeout,
+       failed(silentUrl),
+       Line("done", 3),
+       timeout,
+       failed(drippingUrl),
+       Line("done", 4),
+       DownloaderLine("The download is larger than 65536 bytes; stopping it"),
+       DownloaderLine(
+           "Got CURL Error on file download: Failed writing received data to disk/application"),
+       failed(endlessUrl),
+       Line("done", 5),
+       tooLarge,
+       failed(rig.Url()),
+       Line("done", 6),
+       Line("done", 7),
+       Line("result", 3),
+       Launch(InnerLauncher(rig)),
+       LogLine("DEBUG", "Exit called for: success, done.")}));
+  EXPECT_TRUE(Exists(file));
+  EXPECT_EQ(ReadAll(file), "");
+  for (const SlowHttpServer* server : {&silent, &dripping, &endless})
+    EXPECT_EQ(server->accepted(), 1);
   EXPECT_TRUE(run.With("level", "WARN").empty()) << "no update refused as already running";
+  EXPECT_EQ(run.With("alert").size(), 1u) << "only the last download completed";
   EXPECT_TRUE(Exists(rig.marker()));
 }
 
@@ -438,19 +491,12 @@ TEST(UpdateStandInTest, OnlyTheEndNotificationsForThisVeryBundleAct) {
 TEST(UpdateStandInTest, DownloadsGoThroughTheProxyThatTheConfigurationNames) {
   UpdateRig rig;
   rig.Serve(rig.SignedArchive("exit 0\n"));
-  const std::string file = rig.scratch() + "/fetched.zip";
-  auto download = [&] {
-    Json::Value command(Json::objectValue);
-    command["do"] = "download";
-    command["url"] = rig.Url();
-    command["path"] = file;
-    return ToJson(command) + "\n";
-  };
+  const std::string download = DownloadScenario(rig.Url(), rig.scratch() + "/fetched.zip");
   // Nothing listens at port 1, so the download fails only when it goes there.
   HostRun run =
-      rig.Run(download() +
+      rig.Run(download +
               R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://127.0.0.1:1\"}}"})" +
-              "\n" + download());
+              "\n" + download);
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(InOrder(run.lines, {Line("result", true), Line("done", 1), Line("result", true),
                                   Line("done", 2), Line("result", false), Line("done", 3)}));

@@ -101,7 +101,7 @@ class FileDownloaderTest : public testing::Test {
     FileDownloader::logger->addAppender(log_);
   }
   void TearDown() override {
-    FileDownloader::SetTimeLimits(FileDownloader::DefaultTimeLimits());
+    FileDownloader::SetLimits(FileDownloader::DefaultLimits());
     FileDownloader::logger->removeAppender(log_);
     ORVConfiguration::get()->SetStringConfig("httpsProxy", "");
   }
@@ -169,9 +169,11 @@ TEST_F(FileDownloaderTest, TransferErrorsLogCurlTextAndLeaveEmptyFile) {
 
 // Servers that never finish end the transfer by the limits in force (here
 // far shorter than the defaults, which a hang would outlast): a connection
-// that is never completed, no answer at all, and a byte every two seconds.
+// that is never completed, no answer at all, and two bytes a second (which
+// a rule of one byte a second would let run for ever).
 TEST_F(FileDownloaderTest, TransfersThatStallEndByTheTimeLimits) {
-  FileDownloader::SetTimeLimits({std::chrono::milliseconds(300), std::chrono::seconds(1)});
+  FileDownloader::SetLimits(
+      {std::chrono::milliseconds(300), std::chrono::seconds(1), FileDownloader::kMaxDownloadBytes});
   const SlowHttpServer::Behaviour behaviours[] = {
       SlowHttpServer::kUnaccepted, SlowHttpServer::kSilent, SlowHttpServer::kDripping};
   for (SlowHttpServer::Behaviour behaviour : behaviours) {
@@ -186,9 +188,62 @@ TEST_F(FileDownloaderTest, TransfersThatStallEndByTheTimeLimits) {
     EXPECT_EQ(server.accepted(), behaviour == SlowHttpServer::kUnaccepted ? 0 : 1);
     EXPECT_EQ(FileDownloaderTestPeer::file(), nullptr);
   }
-  // The limits stop only what stalls.
+  // The limits stop only what stalls: a fast body, and a slow one that keeps
+  // moving for longer than the low-speed time (there is no overall limit).
   ASSERT_TRUE(Fetch(server_.Url("/big")));
   EXPECT_EQ(fs::file_size(path_), kBigSize);
+  SlowHttpServer steady(SlowHttpServer::kSteady);
+  ASSERT_TRUE(Fetch(steady.Url("/update.zip")));
+  EXPECT_EQ(fs::file_size(path_), SlowHttpServer::kSteadySize);
+}
+
+// A body may be as large as the limit. An announced larger one is refused
+// before any of it is written (the server sends it right behind the head);
+// one without a Content-Length stops where it would grow past the limit.
+TEST_F(FileDownloaderTest, BodiesLargerThanTheSizeLimitAreRefused) {
+  SlowHttpServer endless(SlowHttpServer::kEndless);
+  ASSERT_NE(endless.port(), 0);
+  const uint64_t kMiB = 1 << 20;
+  const auto tooLarge = [](uint64_t limit) {
+    return "ERROR The download is larger than " + std::to_string(limit) + " bytes; stopping it";
+  };
+  const struct {
+    std::string url;
+    uint64_t maxBytes;
+    bool ok;
+    Lines errors;
+    uint64_t leastWritten, mostWritten;
+  } cases[] = {
+      {server_.Url("/big"), kBigSize, true, {}, kBigSize, kBigSize},
+      {server_.Url("/big"), kBigSize - 1, false, {ErrorLine(CURLE_FILESIZE_EXCEEDED)}, 0, 0},
+      {endless.Url("/update.zip"),
+       kMiB,
+       false,
+       {tooLarge(kMiB), ErrorLine(CURLE_WRITE_ERROR)},
+       1,
+       kMiB},
+      {server_.Url("/empty"), 0, true, {}, 0, 0},
+      // No Content-Length check at 0 (libcurl's would be off): the writer's.
+      {server_.Url("/ok"), 0, false, {tooLarge(0), ErrorLine(CURLE_WRITE_ERROR)}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " within " + std::to_string(c.maxBytes));
+    FileDownloader::SetLimits(
+        {FileDownloader::kConnectTimeLimit, FileDownloader::kLowSpeedTime, c.maxBytes});
+    log_->lines.clear();
+    EXPECT_EQ(Fetch(c.url), c.ok);
+    Lines expected{kSetUpLine};
+    expected.insert(expected.end(), c.errors.begin(), c.errors.end());
+    EXPECT_EQ(log_->lines, expected);
+    EXPECT_GE(fs::file_size(path_), c.leastWritten);
+    EXPECT_LE(fs::file_size(path_), c.mostWritten);
+  }
+  EXPECT_EQ(endless.accepted(), 1);
+  // The string mode's buffer is held to the limit too.
+  FileDownloader::buffer_.clear();
+  EXPECT_FALSE(FileDownloader(endless.Url("/update.zip")).Download());
+  EXPECT_LE(FileDownloader::buffer_.size(), kMiB);
+  FileDownloader::buffer_.clear();
 }
 
 TEST_F(FileDownloaderTest, EmptyUrlFailsQuietlyWithEmptyFile) {

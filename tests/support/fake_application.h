@@ -7,11 +7,13 @@
 //   FakeApplication installer(dir.path(), "Installer", "com.apple.installer");
 //   ... installer.pid() ...
 //   installer.Quit();
+//   FakeApplication theirs(dir.path(), "Installer", "com.apple.installer", 65534);
 #ifndef TESTS_SUPPORT_FAKE_APPLICATION_H_
 #define TESTS_SUPPORT_FAKE_APPLICATION_H_
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 #include "tests/support/scratch_folder.h"
@@ -27,11 +29,18 @@ std::string WriteBundleInfo(const std::string& folder, const std::string& name,
 // Copies `program` to `destination` (made executable, folders created).
 void CopyProgram(const std::string& program, const std::string& destination);
 
+// Whether programs can be run as |user| through setpriv: as root, outside a
+// user namespace that maps root alone.
+bool CanRunAs(uid_t user);
+
 class FakeApplication {
  public:
-  // Makes the bundle (when missing) and starts the process.
-  FakeApplication(const std::string& folder, const std::string& name,
-                  const std::string& identifier);
+  // Makes the bundle (when missing) and starts the process. With |user|, it
+  // runs as that user (its group the same number) through setpriv, which
+  // needs root (see CanRunAs); the user must be able to reach the program.
+  // Once constructed, the process runs the bundle's program.
+  FakeApplication(const std::string& folder, const std::string& name, const std::string& identifier,
+                  std::optional<uid_t> user = std::nullopt);
   // Quits it when still running.
   ~FakeApplication();
   FakeApplication(const FakeApplication&) = delete;

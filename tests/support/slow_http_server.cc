@@ -7,11 +7,45 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
 namespace orv_test {
 
 namespace {
 
-const char kDripHead[] = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n";
+// How each behaviour answers: unless silent, a 200 head, then |piece| body
+// bytes each |intervalMs| (0: whenever the client can take more), |size| in
+// all (0: no end, and no Content-Length).
+struct Pace {
+  bool answers;
+  size_t piece;
+  int intervalMs;
+  uint64_t size;
+};
+
+constexpr size_t kLargestPiece = 64 << 10;
+
+Pace PaceOf(SlowHttpServer::Behaviour behaviour) {
+  switch (behaviour) {
+    case SlowHttpServer::kDripping:
+      return {true, 2, 1000, 1000};
+    case SlowHttpServer::kEndless:
+      return {true, kLargestPiece, 0, 0};
+    case SlowHttpServer::kSteady:
+      return {true, 1 << 10, 100, SlowHttpServer::kSteadySize};
+    default:
+      return {false, 0, -1, 0};
+  }
+}
+
+std::string Head(const Pace& pace) {
+  return std::string("HTTP/1.1 200 OK\r\n") +
+         (pace.size ? "Content-Length: " + std::to_string(pace.size) + "\r\n" : "") +
+         "Connection: close\r\n\r\n";
+}
 
 }  // namespace
 
@@ -46,7 +80,9 @@ SlowHttpServer::~SlowHttpServer() {
     (void)!write(wake_[1], &stop, 1);
   }
   if (thread_.joinable()) thread_.join();
-  for (int fd : connections_) close(fd);
+  for (const Connection& connection : connections_) {
+    if (connection.fd >= 0) close(connection.fd);
+  }
   for (int fd : {listener_, filler_, wake_[0], wake_[1]}) {
     if (fd >= 0) close(fd);
   }
@@ -57,24 +93,50 @@ std::string SlowHttpServer::Url(const std::string& path) const {
 }
 
 void SlowHttpServer::Serve() {
-  const int interval = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(kDripInterval).count());
+  const Pace pace = PaceOf(behaviour_);
   while (true) {
-    pollfd waits[2] = {{wake_[0], POLLIN, 0},
-                       {listener_, static_cast<short>(behaviour_ == kUnaccepted ? 0 : POLLIN), 0}};
-    const int ready = poll(waits, 2, behaviour_ == kDripping ? interval : -1);
+    std::vector<pollfd> waits = {
+        {wake_[0], POLLIN, 0},
+        {listener_, static_cast<short>(behaviour_ == kUnaccepted ? 0 : POLLIN), 0}};
+    // An endless body goes out as fast as each client takes it.
+    if (pace.answers && pace.intervalMs == 0) {
+      for (const Connection& connection : connections_)
+        waits.push_back({connection.fd, POLLOUT, 0});
+    }
+    const int ready = poll(waits.data(), waits.size(), pace.intervalMs > 0 ? pace.intervalMs : -1);
     if (ready < 0 || (waits[0].revents & POLLIN)) return;
     if (waits[1].revents & POLLIN) {
-      const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (connection < 0) continue;
-      connections_.push_back(connection);
+      const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (fd < 0) continue;
+      connections_.push_back({fd, 0});
       ++accepted_;
-      if (behaviour_ == kDripping) send(connection, kDripHead, sizeof kDripHead - 1, MSG_NOSIGNAL);
+      if (pace.answers) {
+        const std::string head = Head(pace);
+        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+      }
       continue;
     }
-    if (ready == 0) {
-      for (int connection : connections_) send(connection, "x", 1, MSG_NOSIGNAL);
+    if (!pace.answers) continue;
+    for (size_t i = 0; i < connections_.size(); ++i) {
+      const bool due = pace.intervalMs > 0 ? ready == 0 : waits[i + 2].revents != 0;
+      if (due) Feed(&connections_[i]);
     }
+  }
+}
+
+void SlowHttpServer::Feed(Connection* connection) {
+  static const std::vector<char> bytes(kLargestPiece, 'x');
+  const Pace pace = PaceOf(behaviour_);
+  const uint64_t left = pace.size == 0 ? pace.piece : pace.size - connection->sent;
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(pace.piece, left));
+  if (connection->fd < 0 || length == 0) return;
+  const ssize_t sent = send(connection->fd, bytes.data(), length, MSG_NOSIGNAL);
+  if (sent > 0) {
+    connection->sent += static_cast<uint64_t>(sent);
+  } else if (sent < 0 && errno != EAGAIN) {
+    // The client has gone: polling its socket would only wake at once.
+    close(connection->fd);
+    connection->fd = -1;
   }
 }
 

@@ -38,6 +38,9 @@ TEST(StandInTest, AMalformedLineIsNamedWithItsNumberAndEndsTheRunWithStatus2) {
       {R"({"do":"run","seconds":1e300})", "\"seconds\" must be a number from 0 to", false},
       {R"({"do":"download_limits","connect_ms":-1,"low_speed_seconds":1})",
        "\"connect_ms\" must be a number from 0 to", false},
+      // A scenario may shorten the size limit, never lift it past 2 GiB.
+      {R"({"do":"download_limits","connect_ms":1,"low_speed_seconds":1,"max_bytes":2147483649})",
+       "\"max_bytes\" must be a number from 0 to", false},
       // The pasteboard it made goes too (LSan under the sanitizers).
       {R"({"do":"drop","phase":"entered","location":[0,0],"pasteboard":{"string":7}})",
        "\"string\" must be a string", false},

@@ -1,8 +1,9 @@
 // The commands of the browser application's update road:
 //   {"do":"config","text":T}         ApplyConfiguration in this process
 //   {"do":"download","url":U,"path":P}  one FileDownloader
-//   {"do":"download_limits","connect_ms":C,"low_speed_seconds":S}
-//                                    the time limits of later downloads
+//   {"do":"download_limits","connect_ms":C,"low_speed_seconds":S[,"max_bytes":M]}
+//                                    the limits of later downloads (without
+//                                    max_bytes, the largest size allowed)
 //   {"do":"updater"}                 creates the ORVUpdateDelegate
 //   {"do":"update","url":U}          downloadUpdate:, then the main run loop
 //                                    until the application terminates or a
@@ -11,6 +12,7 @@
 //                                    the application terminates
 // each answering {"result":V} where it has a result.
 #include <chrono>
+#include <cstdint>
 
 #include "AppKit/AppKit.h"
 #include "Source/orv_update_delegate.h"
@@ -69,10 +71,14 @@ ORV_STAND_IN_COMMAND("download", [](const Json::Value& command) {
 ORV_STAND_IN_COMMAND("download_limits", [](const Json::Value& command) {
   Required(command, "connect_ms");
   Required(command, "low_speed_seconds");
-  FileDownloader::SetTimeLimits({std::chrono::milliseconds(static_cast<long>(NumberIn(
-                                     command, "connect_ms", 0, 0, kLongestWaitSeconds * 1000))),
-                                 std::chrono::seconds(static_cast<long>(NumberIn(
-                                     command, "low_speed_seconds", 0, 0, kLongestWaitSeconds)))});
+  // Only shorter than the default: a scenario cannot lift the size limit.
+  constexpr double kMaxBytes = FileDownloader::kMaxDownloadBytes;
+  FileDownloader::SetLimits(
+      {std::chrono::milliseconds(
+           static_cast<long>(NumberIn(command, "connect_ms", 0, 0, kLongestWaitSeconds * 1000))),
+       std::chrono::seconds(
+           static_cast<long>(NumberIn(command, "low_speed_seconds", 0, 0, kLongestWaitSeconds))),
+       static_cast<uint64_t>(NumberIn(command, "max_bytes", kMaxBytes, 0, kMaxBytes))});
 });
 
 ORV_STAND_IN_COMMAND("updater", [](const Json::Value&) {

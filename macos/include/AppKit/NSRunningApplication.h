@@ -1,5 +1,6 @@
-// Running applications: the processes whose executable lies in an
-// application bundle (X.app/Contents/MacOS/NAME), known by the
+// Running applications: the processes of the calling user (its effective
+// user id; the list belongs to the user's session) whose executable lies in
+// an application bundle (X.app/Contents/MacOS/NAME), known by the
 // CFBundleIdentifier of that bundle's Contents/Info.plist.
 #ifndef MACOS_APPKIT_NSRUNNINGAPPLICATION_H_
 #define MACOS_APPKIT_NSRUNNINGAPPLICATION_H_
@@ -20,8 +21,9 @@ class NSRunningApplication : public NSObject {
                        const std::string& bundlePath);
 
   // runningApplicationsWithBundleIdentifier: an autoreleased array of the
-  // live processes with that identifier, oldest first (by start time, then
-  // process id); empty when none runs or the identifier is nil or empty.
+  // user's live processes with that identifier, oldest first (by start
+  // time, then process id); empty when none runs or the identifier is nil
+  // or empty.
   static NSArray* runningApplicationsWithBundleIdentifier(const NSString* bundleIdentifier);
 
   pid_t processIdentifier() const { return pid_; }
