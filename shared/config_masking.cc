@@ -21,9 +21,26 @@ const int kMaxLevels = 4;
 
 // True when no reading of |text| can find anything to hide: it spells no
 // masked key, holds no URL's user info and no escape that could spell one.
+// One pass over the text: most strings of a configuration are plainly clean.
 bool PlainlyClean(const std::string& text) {
-  return text.find_first_of("\\%@") == std::string::npos &&
-         text.find("secret") == std::string::npos && text.find("groupKey") == std::string::npos;
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
+    switch (text[i]) {
+      case '\\':
+      case '%':
+      case '@':
+        return false;
+      case 's':
+        if (text.compare(i, 6, "secret") == 0) return false;
+        break;
+      case 'g':
+        if (text.compare(i, 8, "groupKey") == 0) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 std::string MaskText(const std::string& text, int level, int depth, Json::Value* root,
