@@ -32,8 +32,10 @@ class Scanner {
     while (i < text_.size()) {
       const size_t key_end = KeyEndAt(i);
       if (key_end != 0) {
-        size_t separator = key_end;
-        while (separator < text_.size() && IsBlank(text_[separator])) ++separator;
+        size_t separator = SkipBlanks(key_end);
+        // A computed name of JavaScript: ["secret"]: ...
+        if (separator < text_.size() && text_[separator] == ']')
+          separator = SkipBlanks(separator + 1);
         // A comment, or what may be a blank of another script, can stand
         // before the separator of a lenient reader.
         if (StartsComment(separator) ||
@@ -63,6 +65,11 @@ class Scanner {
   // \u escape, and then some.
   static const size_t kMaxQuotedName = 64;
 
+  size_t SkipBlanks(size_t i) const {
+    while (i < text_.size() && IsBlank(text_[i])) ++i;
+    return i;
+  }
+
   bool StartsComment(size_t i) const {
     return text_.compare(i, 2, "/*") == 0 || text_.compare(i, 2, "//") == 0;
   }
@@ -86,9 +93,10 @@ class Scanner {
     size_t end = i;
     while (end < text_.size() && IsWordChar(text_[end])) ++end;
     if (!IsMaskedConfigurationKey(text_.substr(i, end - i))) return 0;
-    // A closing quote of any kind may follow the bare name: 'secret', \"secret\".
+    // A closing quote of any kind may follow the bare name: 'secret',
+    // \"secret\", `secret`.
     while (end < text_.size() && text_[end] == '\\') ++end;
-    if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'')) ++end;
+    if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'' || text_[end] == '`')) ++end;
     return end;
   }
 
@@ -119,8 +127,7 @@ class Scanner {
   // Writes the value at |start| masked; returns the position behind it. A
   // bare value ends before one of |enders|.
   size_t MaskValue(size_t start, const char* enders) {
-    size_t i = start;
-    while (i < text_.size() && IsBlank(text_[i])) ++i;
+    const size_t i = SkipBlanks(start);
     out_.append(text_, start, i - start);
     if (i >= text_.size()) return i;
     if (StartsComment(i)) return FailClosed(i);

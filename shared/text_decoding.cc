@@ -1,6 +1,12 @@
 #include "shared/text_decoding.h"
 
+#include <cstring>
+
 namespace {
+
+// The one-letter escapes and what each stands for.
+const char kEscapeLetters[] = "bfnrtv0";
+const char kEscapeMeanings[] = {'\b', '\f', '\n', '\r', '\t', '\v', '\0'};
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -53,44 +59,22 @@ size_t DecodeEscape(const std::string& text, size_t at, size_t end, std::string*
   const size_t next = at + 1;
   if (next >= end) return at;
   unsigned code = 0;
-  switch (text[next]) {
-    case 'u':
-      if (next + 1 < end && text[next + 1] == '{') {
-        const size_t behind = BracedCode(text, next + 1, end, &code);
-        if (!behind) return at;
-        AppendCode(code, out);
-        return behind;
-      }
-      if (!ReadHex(text, next + 1, end, 4, &code)) return at;
-      AppendCode(code, out);
-      return next + 5;
-    case 'x':
-      if (!ReadHex(text, next + 1, end, 2, &code)) return at;
-      AppendCode(code, out);
-      return next + 3;
-    case 'b':
-      *out += '\b';
-      return next + 1;
-    case 'f':
-      *out += '\f';
-      return next + 1;
-    case 'n':
-      *out += '\n';
-      return next + 1;
-    case 'r':
-      *out += '\r';
-      return next + 1;
-    case 't':
-      *out += '\t';
-      return next + 1;
-    case 'v':
-      *out += '\v';
-      return next + 1;
-    case '0':
-      *out += '\0';
-      return next + 1;
-    default:
-      break;
+  if (text[next] == 'u' && next + 1 < end && text[next + 1] == '{') {
+    const size_t behind = BracedCode(text, next + 1, end, &code);
+    if (!behind) return at;
+    AppendCode(code, out);
+    return behind;
+  }
+  if (text[next] == 'u' || text[next] == 'x') {
+    const size_t digits = text[next] == 'u' ? 4 : 2;
+    if (!ReadHex(text, next + 1, end, digits, &code)) return at;
+    AppendCode(code, out);
+    return next + 1 + digits;
+  }
+  const char* letter = std::strchr(kEscapeLetters, text[next]);
+  if (letter && text[next] != '\0') {
+    *out += kEscapeMeanings[letter - kEscapeLetters];
+    return next + 1;
   }
   const size_t line_break = LineBreakLength(text, next, end);
   if (line_break) return next + line_break;

@@ -93,10 +93,14 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{'sec\\\nret': 'S'}", "{'sec\\\nret': '***'}"},
       {"{\"secret\"\f: \"S\"}", "{\"secret\"\f: \"***\"}"},
       {"{\"secret\"\xC2\xA0: \"S\"}", "{\"secret\"***"},
+      {"{[\"secret\"] : 'S', `groupKey`: G}", "{[\"secret\"] : '***', `groupKey`: ***}"},
       // Form-encoded text: a value runs to the next '&'.
       {"a=1&secret=S, T&groupKey=G&b=2", "a=1&secret=***&groupKey=***&b=2"},
       // Decoded once more, a text that shows anything to hide is hidden.
       {"%73ecret=S", "***"},
+      {"x \\u{73}ecret:S", "***"},
+      {"{'\\x73ecret': 'S', \"\\u0067roupKey\": 1}",
+       "{'\\x73ecret': '***', \"\\u0067roupKey\": ***}"},
       {"x={\\u0022secret\\u0022:\\u0022S\\u0022}", "***"},
       {"x=%7B%22a%22%3A1%7D", "x=%7B%22a%22%3A1%7D"},
       // Single-quoted names are decoded like double-quoted ones.
