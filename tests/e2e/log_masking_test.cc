@@ -89,8 +89,11 @@ TEST(LogMaskingTest, NoLineShowsASecretWhateverItsShape) {
   for (const Json::Value& line : run.lines)
     if (!line.isMember("msg")) shown.push_back(ToJson(line));
   for (const SecretShape& shape : Shapes()) {
-    for (const std::string& line : shown)
-      EXPECT_EQ(line.find(shape.secret), std::string::npos) << shape.what << ": " << line;
+    for (const std::string& line : shown) {
+      const size_t at = line.find(shape.secret);
+      EXPECT_EQ(at, std::string::npos)
+          << shape.what << ": ..." << line.substr(at < 200 ? 0 : at - 200, 400);
+    }
   }
 
   // The lines are there, masked where they must be and shown elsewhere.
