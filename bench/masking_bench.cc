@@ -2,7 +2,8 @@
 // shapes that once took quadratic time: the key's word followed by a colon or
 // an unclosed comment, over and over, inside a text that parses (masked by
 // its structure) and inside one that does not (scanned); and JSON quoted in
-// strings, layer within layer, each layer read again by the masker.
+// strings, layer within layer, each layer read again by the masker; and
+// text whose escapes and percent codes the masker decodes and reads again.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,6 +36,15 @@ std::string QuotedText(size_t size) {
   return text;
 }
 
+// JSON written with \u escapes after a prefix, its values percent-encoded
+// and a URL's user info: scanned, decoded and read again.
+std::string DecodedText(size_t size) {
+  std::string text = "x=";
+  while (text.size() < size)
+    text += "{\\u0022a\\u0022:\\u0022b%20c\\u0022,\\u0022d\\u0022:\\u0022u:p@h\\u0022} ";
+  return text;
+}
+
 void RunMask(benchmark::State& state, const std::string& text) {
   for (auto _ : state) benchmark::DoNotOptimize(MaskConfigurationText(text));
   state.SetBytesProcessed(state.iterations() * text.size());
@@ -46,6 +56,8 @@ void BM_MaskParsedOrv(benchmark::State& state) { RunMask(state, ParsedText(state
 void BM_MaskBrokenOrv(benchmark::State& state) { RunMask(state, BrokenText(state.range(0))); }
 
 void BM_MaskQuotedOrv(benchmark::State& state) { RunMask(state, QuotedText(state.range(0))); }
+
+void BM_MaskDecodedOrv(benchmark::State& state) { RunMask(state, DecodedText(state.range(0))); }
 
 BENCHMARK(BM_MaskParsedOrv)
     ->Name("GrowMaskParsed/orv")
@@ -60,6 +72,12 @@ BENCHMARK(BM_MaskBrokenOrv)
 
 BENCHMARK(BM_MaskQuotedOrv)
     ->Name("GrowMaskQuoted/orv")
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_MaskDecodedOrv)
+    ->Name("GrowMaskDecoded/orv")
     ->RangeMultiplier(2)
     ->Range(128 << 10, 1 << 20)
     ->Unit(benchmark::kMicrosecond);

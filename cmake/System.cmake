@@ -33,6 +33,7 @@ target_link_libraries(orv_update PUBLIC PkgConfig::sodium PkgConfig::libzip)
 set(ORV_PLATFORM_GETTERS Source/platform_info_mac.cc)
 add_library(orv_config STATIC
   shared/config_masking.cc
+  shared/config_scanner.cc
   shared/log_proxy_appender.cc
   shared/orv_configuration.cc
   shared/orv_configuration_json.cc
@@ -41,6 +42,7 @@ add_library(orv_config STATIC
   shared/orv_tessary.cc
   shared/platform_info.cc
   shared/string_util.cc
+  shared/text_decoding.cc
   shared/url_passwords.cc
   ${ORV_PLATFORM_GETTERS})
 target_link_libraries(orv_config PUBLIC compat_json cef_layer log4cxx PRIVATE macos_layer)

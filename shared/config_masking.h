@@ -10,22 +10,22 @@
 // Returns |text| with the value of every member named "secret" or "groupKey"
 // written as three asterisks (a string value keeps its quotes: "***") and
 // every URL's password hidden (HideUrlPasswords), in linear time and a
-// bounded stack whatever the text.
+// bounded stack whatever the text. Every log line that shows a configuration
+// text, value or name shows it through here.
 //  - A text that the configuration reader takes is masked by its structure:
-//    the members are the ones the reader sees (names decoded, at any depth),
-//    and everything else is shown as received, with two additions: a string
-//    value that itself may be a JSON text becomes "***" whole when it holds
-//    a masked member (or, not parsing, shows one to the scanner below), and
-//    whatever follows the first value (which the reader ignores) is masked
-//    as a broken text. Texts quoted inside strings are read to a few levels,
-//    their nesting counted with the nesting they lie in against the reader's
-//    bound; a string that may be JSON beyond either bound is hidden whole.
-//  - A text that the reader refuses is scanned: a key is a quoted name
-//    ("..." or '...', escapes decoded) or a bare word, followed by blanks and
-//    ':'. A bare value runs to the next ',', '}', ']' or line end. The
-//    scanner fails closed: where it cannot tell where a value ends (a
-//    comment before or after the ':', an unclosed string or bracket), the
-//    rest of the text becomes ***.
+//    the members are the ones the reader sees (names decoded, at any depth).
+//    Every string in it, name or value, and every comment is masked in turn
+//    as a text of its own, decoded; a string that changes is shown masked
+//    where it holds no escape, else as "***", and a comment that changes as
+//    ***. Whatever follows the first value (which the reader ignores) is
+//    masked as a broken text.
+//  - A text that the reader refuses is scanned (ScanConfigurationText).
+//  - It fails closed: the masked text is decoded once more (backslash
+//    escapes, percent-encoding) and masked again; when that finds anything
+//    to hide, the whole text is ***.
+//  Texts decoded inside texts are read to a few levels, their nesting counted
+//  with the nesting they lie in against the reader's bound; past either
+//  bound, a text that could name a masked key or a URL's password is ***.
 std::string MaskConfigurationText(const std::string& text);
 
 // Reads |text| as json_compat::Parse does into |*root| and, when |masked| is

@@ -5,7 +5,6 @@
 #include "shared/orv_configuration_log.h"
 #include "shared/orv_sound_manager.h"
 #include "shared/string_util.h"
-#include "shared/url_passwords.h"
 
 namespace {
 
@@ -117,8 +116,8 @@ bool ORVConfiguration::SetStringConfig(std::string key, std::string value) {
 }
 
 void ORVConfiguration::SaveConfigurationSetting(std::string key, std::string value) {
-  ORV_CONFIG_LOG() << "Setting config " << key << " to "
-                   << (IsMaskedConfigurationKey(key) ? "***" : HideUrlPasswords(value));
+  ORV_CONFIG_LOG() << "Setting config " << MaskConfigurationText(key) << " to "
+                   << (IsMaskedConfigurationKey(key) ? "***" : MaskConfigurationText(value));
   const std::string lowered = ToLower(value);
   bool changed;
   if (lowered == "true") {
@@ -130,7 +129,8 @@ void ORVConfiguration::SaveConfigurationSetting(std::string key, std::string val
   }
   auto callback = changeCallbacks.find(key);
   if (changed && callback != changeCallbacks.end()) {
-    ORV_CONFIG_LOG() << "Found a callback for changed key: " << key << ", calling it.";
+    ORV_CONFIG_LOG() << "Found a callback for changed key: " << MaskConfigurationText(key)
+                     << ", calling it.";
     callback->second(key, value);
   }
 }

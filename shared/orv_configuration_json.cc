@@ -103,10 +103,10 @@ bool ORVConfiguration::ApplyParsed(Json::Value& root, const std::string& masked,
   for (const std::string& name : names) {
     if (Contains(ignoredKeys, name)) continue;
     if (enforceWhitelist && !Contains(keyWhitelist, name)) {
-      ORV_CONFIG_LOG() << "Skipped non-whitelist key: " << name;
+      ORV_CONFIG_LOG() << "Skipped non-whitelist key: " << MaskConfigurationText(name);
       continue;
     }
-    ORV_CONFIG_LOG() << "Setting config variable: " << name;
+    ORV_CONFIG_LOG() << "Setting config variable: " << MaskConfigurationText(name);
     Json::Value& value = root[name];
     if (IsConvertibleToText(value)) {
       std::string setting;
@@ -126,11 +126,12 @@ bool ORVConfiguration::ApplyParsed(Json::Value& root, const std::string& masked,
         const bool whitelisted = Contains(keyWhitelist, "config." + member);
         const bool convertible = IsConvertibleToText(nested);
         if (!whitelisted || !convertible) {
-          ORV_CONFIG_LOG() << "Unable to set config variable [" << member
+          ORV_CONFIG_LOG() << "Unable to set config variable [" << MaskConfigurationText(member)
                            << "] String/Whitelist: " << convertible << "/" << whitelisted;
           continue;
         }
-        ORV_CONFIG_LOG() << "Setting nested config object variable: config." << member;
+        ORV_CONFIG_LOG() << "Setting nested config object variable: config."
+                         << MaskConfigurationText(member);
         std::string setting;
         std::string failure;
         if (!getValueAsString(nested, &setting, &failure)) {

@@ -2,6 +2,7 @@
 // header prefixes. Both act only while the store's prefix gate is open.
 #include "include/cef_origin_whitelist.h"
 #include "include/cef_parser.h"
+#include "shared/config_masking.h"
 #include "shared/orv_configuration.h"
 #include "shared/orv_configuration_log.h"
 #include "shared/string_util.h"
@@ -39,14 +40,15 @@ void ORVConfiguration::SetValidURLPrefix(std::vector<std::string> prefixes) {
 
   for (const std::string& entry : validUrlPrefixes) {
     if (entry.find(base_origin) != std::string::npos) continue;
-    ORV_CONFIG_LOG() << "Adding whitelist entry for: " << entry << " size: " << entry.size();
+    ORV_CONFIG_LOG() << "Adding whitelist entry for: " << MaskConfigurationText(entry)
+                     << " size: " << entry.size();
     CefURLParts parts;
     if (entry.empty() || !CefParseURL(entry, parts)) continue;
     const std::string scheme = parts.scheme.ToString();
     const std::string host = parts.host.ToString();
     const bool added = CefAddCrossOriginWhitelistEntry(base_origin, scheme, host, false);
-    ORV_CONFIG_LOG() << "Added whitelist entry for:" << scheme << "//" << host
-                     << " to : " << base_origin << " : " << added;
+    ORV_CONFIG_LOG() << "Added whitelist entry for:" << MaskConfigurationText(scheme + "//" + host)
+                     << " to : " << MaskConfigurationText(base_origin) << " : " << added;
   }
 }
 

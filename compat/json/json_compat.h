@@ -37,10 +37,12 @@ class ValueObserver {
   // The value of an object member named |name| (decoded) spans [start, end);
   // a string value's span includes its quotes.
   virtual void OnMemberValue(const std::string& name, size_t start, size_t end) = 0;
-  // A string value (not a member name) spans [start, end), quotes included,
-  // reads |decoded| and lies at nesting |depth| (as counted against
-  // kMaxDepth).
-  virtual void OnStringValue(size_t start, size_t end, const std::string& decoded, int depth) = 0;
+  // A string, a value or a member's name, spans [start, end), quotes
+  // included, reads |decoded| and lies at nesting |depth| (as counted
+  // against kMaxDepth).
+  virtual void OnString(size_t start, size_t end, const std::string& decoded, int depth) = 0;
+  // A comment, its marks included, spans [start, end) at nesting |depth|.
+  virtual void OnComment(size_t start, size_t end, int depth) = 0;
   // The reading stops because the nesting went past kMaxDepth.
   virtual void OnTooDeep() = 0;
 

@@ -172,9 +172,13 @@ class Reader {
     return token;
   }
 
-  Token ReadTokenSkippingComments() {
+  // |depth| is the nesting the comments stand at.
+  Token ReadTokenSkippingComments(int depth) {
     Token token = ReadToken();
-    while (token.type == TokenType::kComment) token = ReadToken();
+    while (token.type == TokenType::kComment) {
+      if (observer_) observer_->OnComment(token.start, token.end, depth);
+      token = ReadToken();
+    }
     return token;
   }
 
@@ -184,7 +188,7 @@ class Reader {
       if (observer_) observer_->OnTooDeep();
       return false;
     }
-    Token token = ReadTokenSkippingComments();
+    Token token = ReadTokenSkippingComments(depth);
     if (start) *start = token.start;
     switch (token.type) {
       case TokenType::kObjectBegin:
@@ -196,7 +200,7 @@ class Reader {
       case TokenType::kString: {
         std::string decoded;
         if (!DecodeString(token, &decoded)) return false;
-        if (observer_) observer_->OnStringValue(token.start, token.end, decoded, depth);
+        if (observer_) observer_->OnString(token.start, token.end, decoded, depth);
         *value = Json::Value(decoded);
         return true;
       }
@@ -218,18 +222,19 @@ class Reader {
     *value = Json::Value(Json::objectValue);
     bool first = true;
     while (true) {
-      Token name_token = ReadTokenSkippingComments();
+      Token name_token = ReadTokenSkippingComments(depth + 1);
       if (first && name_token.type == TokenType::kObjectEnd) return true;
       first = false;
       if (name_token.type != TokenType::kString) return false;
       std::string name;
       if (!DecodeString(name_token, &name)) return false;
+      if (observer_) observer_->OnString(name_token.start, name_token.end, name, depth + 1);
       if (ReadToken().type != TokenType::kMemberSeparator) return false;
       // A repeated name is read into the same slot: the later value wins.
       size_t value_start = 0;
       if (!ReadValue(&(*value)[name], depth + 1, &value_start)) return false;
       if (observer_) observer_->OnMemberValue(name, value_start, pos_);
-      Token separator = ReadTokenSkippingComments();
+      Token separator = ReadTokenSkippingComments(depth + 1);
       if (separator.type == TokenType::kObjectEnd) return true;
       if (separator.type != TokenType::kArraySeparator) return false;
     }
@@ -245,7 +250,7 @@ class Reader {
     Json::ArrayIndex index = 0;
     while (true) {
       if (!ReadValue(&(*value)[index++], depth + 1, nullptr)) return false;
-      Token separator = ReadTokenSkippingComments();
+      Token separator = ReadTokenSkippingComments(depth + 1);
       if (separator.type == TokenType::kArrayEnd) return true;
       if (separator.type != TokenType::kArraySeparator) return false;
     }

@@ -29,12 +29,21 @@ TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
       {"{\"secret\":[ /* \" */ \"a]\", \"b\" // ]\n],\"z\":1}", "{\"secret\":***,\"z\":1}"},
       {"{\"secr\\u0065t\":\"abc\",\"secret\":\"twice\"}",
        "{\"secr\\u0065t\":\"***\",\"secret\":\"***\"}"},
-      // The key's word inside other values and names is just text.
+      // Every string and comment is masked as a text of its own: shown
+      // masked where it holds no escape, else hidden whole. The key's word
+      // that starts no value is just text.
       {"{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"LEAKED\"}",
-       "{\"toolkitUrl\":\"secret://host/x\",\"secret\":\"***\"}"},
+       "{\"toolkitUrl\":\"secret:***\",\"secret\":\"***\"}"},
       {"{\"a\":\"secret:\", \"b\":\"visible\"}", "{\"a\":\"secret:\", \"b\":\"visible\"}"},
       {"{\"a\":\"secret /* x\", \"b\":\"secret // y\"}",
-       "{\"a\":\"secret /* x\", \"b\":\"secret // y\"}"},
+       "{\"a\":\"secret ***\", \"b\":\"secret ***\"}"},
+      {"{\"d\":\"x=1&secret=S&groupKey=G\"}", "{\"d\":\"x=1&secret=***&groupKey=***\"}"},
+      {"{\"d\":\"/**/{\\\"secret\\\":\\\"S\\\"}\", \"e\":\"\\f{\\\"secret\\\":1}\"}",
+       "{\"d\":\"***\", \"e\":\"***\"}"},
+      {"{\"d\":\"%73ecret=S\"}", "{\"d\":\"***\"}"},
+      {"{\"{\\\"secret\\\":\\\"S\\\"}\":1}", "{\"***\":1}"},
+      {"{\"a\":1 /* secret: S */, \"b\":2 // groupKey=G\n}", "{\"a\":1 ***, \"b\":2 ***}"},
+      {"{\"a\":1 /* secret */}", "{\"a\":1 /* secret */}"},
       {"{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}",
        "{\"secrets\":\"a\",\"mysecret\":\"b\",\"Secret\":\"c\",\"s\":\"secret\"}"},
       // A JSON text quoted inside a string value is hidden whole when it
@@ -49,9 +58,13 @@ TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
        "\"u\":\"me:p@ss:w@host/path?q=a@b\",\"mail\":\"a@b.example\"}",
        "{\"config\":{\"httpsProxy\":\"http://proxy-user:***@10.0.0.1:3128\"},"
        "\"u\":\"me:***@host/path?q=a@b\",\"mail\":\"a@b.example\"}"},
+      // ... decoded first, and holding blanks.
+      {"{\"a\":\"http://u:S\\u0040h\",\"b\":\"u\\u003aS@h\",\"c\":\"http://u:my pass@h\"}",
+       "{\"a\":\"***\",\"b\":\"***\",\"c\":\"http://u:***@h\"}"},
       // What follows the first value is not read, so it is scanned.
       {"/* c */ {\"secret\" : \"abc\"} trailing \"secret\":\"T\"",
        "/* c */ {\"secret\" : \"***\"} trailing \"secret\":\"***\""},
+      {"123secret: T", "123secret: ***"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text;
 }
@@ -74,10 +87,26 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       // A bare value runs to the end of its member or line, blanks and all.
       {"secret: correct horse battery staple", "secret: ***"},
       {"{secret: hunter2 2024, x: 1}", "{secret: ***, x: 1}"},
-      {"{groupKey: a b }\nsecret: c d\r\nx: 1", "{groupKey: *** }\nsecret: ***\r\nx: 1"},
+      // ... and on past line breaks.
+      {"{groupKey: a b }\nsecret: c d\r\nx: 1", "{groupKey: *** }\nsecret: ***"},
+      // What may stand between a key and its ':'.
+      {"{'sec\\\nret': 'S'}", "{'sec\\\nret': '***'}"},
+      {"{\"secret\"\f: \"S\"}", "{\"secret\"\f: \"***\"}"},
+      {"{\"secret\"\xC2\xA0: \"S\"}", "{\"secret\"***"},
+      {"{[\"secret\"] : 'S', `groupKey`: G}", "{[\"secret\"] : '***', `groupKey`: ***}"},
+      // Form-encoded text: a value runs to the next '&'.
+      {"a=1&secret=S, T&groupKey=G&b=2", "a=1&secret=***&groupKey=***&b=2"},
+      // Decoded once more, a text that shows anything to hide is hidden.
+      {"%73ecret=S", "***"},
+      {"x \\u{73}ecret:S", "***"},
+      {"{'\\x73ecret': 'S', \"\\u0067roupKey\": 1}",
+       "{'\\x73ecret': '***', \"\\u0067roupKey\": ***}"},
+      {"x={\\u0022secret\\u0022:\\u0022S\\u0022}", "***"},
+      {"x=%7B%22a%22%3A1%7D", "x=%7B%22a%22%3A1%7D"},
       // Single-quoted names are decoded like double-quoted ones.
       {"{'sec\\u0072et':'s13', 'group\\x':1}", "{'sec\\u0072et':'***', 'group\\x':1}"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
+      {"proxy: u:pa:ss word@h, mail: a@b", "proxy: u:***@h, mail: a@b"},
       {"{\"secret\":", "{\"secret\":"},
       {"{\"other\":1", "{\"other\":1"},
       {"", ""},

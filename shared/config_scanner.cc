@@ -1,0 +1,213 @@
+#include "shared/config_scanner.h"
+
+#include <algorithm>
+
+#include "shared/config_masking.h"
+#include "shared/text_decoding.h"
+
+namespace {
+
+const char kMask[] = "***";
+
+bool IsWordChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '$';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// The scanner does not track whether it stands inside a string, so a stray
+// quote cannot hide a key from it, and keys of JSON texts quoted inside
+// strings (\"secret\":\"...\") are found too. Every part of the text is
+// looked at a bounded number of times: no look-ahead runs past what it
+// consumes, except over blanks.
+class Scanner {
+ public:
+  Scanner(const std::string& text, std::string* out) : text_(text), out_(*out) {}
+
+  void Run() {
+    size_t i = 0;
+    while (i < text_.size()) {
+      const size_t key_end = KeyEndAt(i);
+      if (key_end != 0) {
+        size_t separator = SkipBlanks(key_end);
+        // A computed name of JavaScript: ["secret"]: ...
+        if (separator < text_.size() && text_[separator] == ']')
+          separator = SkipBlanks(separator + 1);
+        // A comment, or what may be a blank of another script, can stand
+        // before the separator of a lenient reader.
+        if (StartsComment(separator) ||
+            (separator < text_.size() && static_cast<unsigned char>(text_[separator]) >= 0x80)) {
+          out_.append(text_, i, separator - i);
+          FailClosed(separator);
+          return;
+        }
+        if (separator < text_.size() && (text_[separator] == ':' || text_[separator] == '=')) {
+          out_.append(text_, i, separator + 1 - i);
+          i = MaskValue(separator + 1, text_[separator] == '=' ? "&" : ",}]");
+          continue;
+        }
+      }
+      // Copy a whole word at once so that its tail is not taken for a key.
+      size_t next = i + 1;
+      if (IsWordChar(text_[i])) {
+        while (next < text_.size() && IsWordChar(text_[next])) ++next;
+      }
+      out_.append(text_, i, next - i);
+      i = next;
+    }
+  }
+
+ private:
+  // Longest quoted name worth decoding: "groupKey" with every letter as a
+  // \u escape, and then some.
+  static const size_t kMaxQuotedName = 64;
+
+  size_t SkipBlanks(size_t i) const {
+    while (i < text_.size() && IsBlank(text_[i])) ++i;
+    return i;
+  }
+
+  bool StartsComment(size_t i) const {
+    return text_.compare(i, 2, "/*") == 0 || text_.compare(i, 2, "//") == 0;
+  }
+
+  // Where a value's end cannot be told: the rest of the text from |from| on
+  // is not shown.
+  size_t FailClosed(size_t from) {
+    if (from < text_.size()) out_ += kMask;
+    return text_.size();
+  }
+
+  // When a masked key starts at |i|, the position behind it; else 0.
+  size_t KeyEndAt(size_t i) const {
+    if (text_[i] == '"' || text_[i] == '\'') {
+      size_t end = 0;
+      std::string name;
+      if (DecodeQuotedName(i, &end, &name) && IsMaskedConfigurationKey(name)) return end;
+      return 0;
+    }
+    if (!IsWordChar(text_[i]) || (i > 0 && IsWordChar(text_[i - 1]))) return 0;
+    size_t end = i;
+    while (end < text_.size() && IsWordChar(text_[end])) ++end;
+    if (!IsMaskedConfigurationKey(text_.substr(i, end - i))) return 0;
+    // A closing quote of any kind may follow the bare name: 'secret',
+    // \"secret\", `secret`.
+    while (end < text_.size() && text_[end] == '\\') ++end;
+    if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'' || text_[end] == '`')) ++end;
+    return end;
+  }
+
+  // Decodes the string literal at |start|, in the quotes found there ('"' or
+  // '\''), with JavaScript's escapes; false when it is not closed within
+  // kMaxQuotedName bytes or holds a broken escape.
+  bool DecodeQuotedName(size_t start, size_t* end, std::string* name) const {
+    const char mark = text_[start];
+    const size_t limit = std::min(text_.size(), start + kMaxQuotedName);
+    for (size_t j = start + 1; j < limit;) {
+      const char c = text_[j];
+      if (c == mark) {
+        *end = j + 1;
+        return true;
+      }
+      if (c != '\\') {
+        *name += c;
+        ++j;
+        continue;
+      }
+      const size_t behind = DecodeEscape(text_, j, limit, name);
+      if (behind == j) return false;
+      j = behind;
+    }
+    return false;
+  }
+
+  // Writes the value at |start| masked; returns the position behind it. A
+  // bare value ends before one of |enders|.
+  size_t MaskValue(size_t start, const char* enders) {
+    const size_t i = SkipBlanks(start);
+    out_.append(text_, start, i - start);
+    if (i >= text_.size()) return i;
+    if (StartsComment(i)) return FailClosed(i);
+    size_t slashes = i;
+    while (slashes < text_.size() && text_[slashes] == '\\') ++slashes;
+    if (slashes < text_.size() && (text_[slashes] == '"' || text_[slashes] == '\'')) {
+      return MaskQuoted(i, slashes);
+    }
+    if (text_[i] == '{' || text_[i] == '[') {
+      out_ += kMask;
+      return ContainerEnd(i);
+    }
+    // Blanks and line breaks may stand inside a bare value (a passphrase of
+    // words, a value continued on the next line). Blanks before its end are
+    // shown.
+    size_t end = text_.find_first_of(enders, i);
+    if (end == std::string::npos) end = text_.size();
+    size_t shown_from = end;
+    while (shown_from > i && IsBlank(text_[shown_from - 1])) --shown_from;
+    if (end > i) out_ += kMask;
+    out_.append(text_, shown_from, end - shown_from);
+    return end;
+  }
+
+  // A quoted value whose opening quote at |quote| is preceded by the
+  // backslashes from |start| (a value of a JSON text quoted inside a string).
+  // It ends at the same quote preceded by a run of backslashes that, at that
+  // level of quoting, escapes nothing; without one it runs to the end.
+  size_t MaskQuoted(size_t start, size_t quote) {
+    const char mark = text_[quote];
+    const size_t level = quote - start;
+    out_.append(text_, start, quote + 1 - start);
+    out_ += kMask;
+    size_t run = 0;
+    for (size_t j = quote + 1; j < text_.size(); ++j) {
+      if (text_[j] == '\\') {
+        ++run;
+        continue;
+      }
+      if (text_[j] == mark && run >= level && run % (2 * (level + 1)) == level) {
+        out_.append(text_, j - level, level + 1);
+        return j + 1;
+      }
+      run = 0;
+    }
+    return text_.size();
+  }
+
+  // The position behind the bracket that closes the one at |open|, or the
+  // end of the text. Brackets inside strings of either quote and inside
+  // comments do not count, so neither can end the value early.
+  size_t ContainerEnd(size_t open) const {
+    int depth = 0;
+    for (size_t j = open; j < text_.size(); ++j) {
+      char c = text_[j];
+      if (c == '"' || c == '\'') {
+        for (++j; j < text_.size() && text_[j] != c; ++j) {
+          if (text_[j] == '\\') ++j;
+        }
+      } else if (text_.compare(j, 2, "/*") == 0) {
+        const size_t close = text_.find("*/", j + 2);
+        if (close == std::string::npos) return text_.size();
+        j = close + 1;
+      } else if (text_.compare(j, 2, "//") == 0) {
+        const size_t line_end = text_.find_first_of("\r\n", j);
+        if (line_end == std::string::npos) return text_.size();
+        j = line_end;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return j + 1;
+      }
+    }
+    return text_.size();
+  }
+
+  const std::string& text_;
+  std::string& out_;
+};
+
+}  // namespace
+
+void ScanConfigurationText(const std::string& text, std::string* out) { Scanner(text, out).Run(); }
