@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -117,11 +118,12 @@ size_t ValuesAtMost(const std::string& text) {
 // What is left of one reading's bounds, and what was left out for them.
 class SavedBudget {
  public:
-  // True when a file of |bytes| bytes and at most |values| values fits; its
-  // share is taken.
+  // Takes |bytes| read from the budget, and |values| when they fit; true
+  // when they did. What was read counts either way: a file left out or
+  // not parsed costs the reading as much.
   bool Take(size_t bytes, size_t values) {
-    if (bytes > bytes_left_ || values > values_left_) return false;
-    bytes_left_ -= bytes;
+    bytes_left_ -= std::min(bytes, bytes_left_);
+    if (values > values_left_) return false;
     values_left_ -= values;
     return true;
   }
@@ -254,8 +256,6 @@ std::string ORVReadinessTests::RetrieveStored() {
                           ? ReadSavedFile(dirfd(listing), entry->d_name, budget.bytes_left(), &text)
                           : Read::kTooLarge;
     if (read == Read::kUnreadable) continue;
-    // What was read counts whether it parses or not: a file that does not
-    // costs the reading as much.
     if (read == Read::kTooLarge || !budget.Take(text.size(), ValuesAtMost(text))) {
       budget.LeaveOut(name);
       continue;
