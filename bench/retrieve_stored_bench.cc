@@ -119,9 +119,9 @@ std::string StuffedResult(int) {
 // may read, and the values it may parse from them.
 const int64_t kStuffedPeakBound = 64ll << 20;
 
-// One reading of a folder of |range(0)| stuffed files: its time, and the
-// rise of the resident size it causes ("peak_bytes"); a rise above
-// kStuffedPeakBound fails the benchmark.
+// One reading of a folder of |range(0)| stuffed files (1 to 16): its time,
+// and the rise of the resident size it causes ("peak_bytes"), both flat in
+// the number of files; a rise above kStuffedPeakBound fails the benchmark.
 void BM_StuffedRetrieveStoredOrv(benchmark::State& state) {
   SavedResults saved(static_cast<int>(state.range(0)), StuffedResult);
   if (!saved.valid()) {
@@ -136,8 +136,9 @@ void BM_StuffedRetrieveStoredOrv(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StuffedRetrieveStoredOrv)
-    ->Name("StuffedRetrieveStored/orv")
-    ->Arg(4)
+    ->Name("GrowStuffedRetrieveStored/orv")
+    ->RangeMultiplier(4)
+    ->Range(1, 16)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetrieveStoredOrv)
     ->Name("RetrieveStored/orv")
