@@ -33,9 +33,7 @@ void BM_ByteBoundCallOrv(benchmark::State& state) {
     if (!result) state.SkipWithError("emit threw");
     harness.DropQueuedLogLines();
   }
-  const int64_t rise = peak.Rise();
-  state.counters["peak_bytes"] = static_cast<double>(rise);
-  if (rise > kPeakBound) state.SkipWithError("the call's peak memory passed its bound");
+  peak.Report(state, kPeakBound);
 }
 
 BENCHMARK(BM_ByteBoundCallOrv)

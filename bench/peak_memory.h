@@ -3,6 +3,7 @@
 #ifndef BENCH_PEAK_MEMORY_H_
 #define BENCH_PEAK_MEMORY_H_
 
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cstdint>
@@ -39,6 +40,14 @@ class PeakMemory {
   int64_t Rise() const {
     const int64_t peak = ProcStatusBytes("VmHWM:");
     return peak < 0 || start_ < 0 ? -1 : peak - start_;
+  }
+
+  // Reports the rise as the counter "peak_bytes"; a rise above |bound|
+  // fails the benchmark.
+  void Report(benchmark::State& state, int64_t bound) const {
+    const int64_t rise = Rise();
+    state.counters["peak_bytes"] = static_cast<double>(rise);
+    if (rise > bound) state.SkipWithError("the peak memory passed its bound");
   }
 
  private:

@@ -130,9 +130,7 @@ void BM_StuffedRetrieveStoredOrv(benchmark::State& state) {
   }
   PeakMemory peak;
   for (auto _ : state) benchmark::DoNotOptimize(ORVReadinessTests::RetrieveStored());
-  const int64_t rise = peak.Rise();
-  state.counters["peak_bytes"] = static_cast<double>(rise);
-  if (rise > kStuffedPeakBound) state.SkipWithError("the reading's peak memory passed its bound");
+  peak.Report(state, kStuffedPeakBound);
 }
 
 BENCHMARK(BM_StuffedRetrieveStoredOrv)
