@@ -256,7 +256,9 @@ std::string ORVReadinessTests::RetrieveStored() {
                           ? ReadSavedFile(dirfd(listing), entry->d_name, budget.bytes_left(), &text)
                           : Read::kTooLarge;
     if (read == Read::kUnreadable) continue;
-    if (read == Read::kTooLarge || !budget.Take(text.size(), ValuesAtMost(text))) {
+    // A file that grew past the bound while it was read counts what was read.
+    const size_t values = read == Read::kWhole ? ValuesAtMost(text) : SIZE_MAX;
+    if (!budget.Take(text.size(), values)) {
       budget.LeaveOut(name);
       continue;
     }
