@@ -9,12 +9,14 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/peak_memory.h"
 #include "shared/orv_readiness_tests.h"
 #include "shared/platform_info.h"
 
@@ -34,17 +36,19 @@ std::string SavedResult(int i) {
          "\"Both folders writable\",\"message\":\"\"}}\n";
 }
 
-// |count| saved results in the saved-results folder for the life of the
-// object. valid() is false when the folder held anything before.
+// |count| saved results (|text| of each number) in the saved-results folder
+// for the life of the object. valid() is false when the folder held
+// anything before.
 class SavedResults {
  public:
-  explicit SavedResults(int count) : folder_(platform_info::storedChecksPath()) {
+  explicit SavedResults(int count, std::string (*text)(int) = SavedResult)
+      : folder_(platform_info::storedChecksPath()) {
     std::error_code error;
     if (fs::exists(folder_, error) && !fs::is_empty(folder_, error)) return;
     fs::create_directories(folder_, error);
     for (int i = 0; i < count; ++i) {
       const fs::path file = folder_ / ("result-" + std::to_string(i) + ".json");
-      std::ofstream(file) << SavedResult(i);
+      std::ofstream(file) << text(i);
       files_.push_back(file);
     }
     valid_ = true;
@@ -101,6 +105,39 @@ void BM_RetrieveStoredAnchor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What another user can put in the folder: files of 16 MiB less one byte,
+// each an array of zeros ([0,0,...], about 8 million values).
+std::string StuffedResult(int) {
+  std::string text((16 << 20) - 1, '0');
+  for (size_t at = 1; at + 1 < text.size(); at += 2) text[at] = ',';
+  text.front() = '[';
+  text.back() = ']';
+  return text;
+}
+
+// The bound a reading keeps to, whatever the folder holds: the 16 MiB it
+// may read, and the values it may parse from them.
+const int64_t kStuffedPeakBound = 64ll << 20;
+
+// One reading of a folder of |range(0)| stuffed files (1 to 16): its time,
+// and the rise of the resident size it causes ("peak_bytes"), both flat in
+// the number of files; a rise above kStuffedPeakBound fails the benchmark.
+void BM_StuffedRetrieveStoredOrv(benchmark::State& state) {
+  SavedResults saved(static_cast<int>(state.range(0)), StuffedResult);
+  if (!saved.valid()) {
+    state.SkipWithError("saved-results folder not empty; run scripts/bench.sh");
+    return;
+  }
+  PeakMemory peak;
+  for (auto _ : state) benchmark::DoNotOptimize(ORVReadinessTests::RetrieveStored());
+  peak.Report(state, kStuffedPeakBound);
+}
+
+BENCHMARK(BM_StuffedRetrieveStoredOrv)
+    ->Name("GrowStuffedRetrieveStored/orv")
+    ->RangeMultiplier(4)
+    ->Range(1, 16)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetrieveStoredOrv)
     ->Name("RetrieveStored/orv")
     ->Arg(1000)

@@ -58,6 +58,7 @@ add_library(orv_renderer STATIC
   cefclient/renderer/performance_test.cc
   shared/cefclient/client_app_delegates.cc
   shared/orv_readiness_tests.cc
+  shared/readiness_folder.cc
   shared/trigger_handler.cc
   shared/trigger_render_delegate.cc
   shared/v8util.cc)

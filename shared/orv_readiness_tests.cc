@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <log4cxx/logger.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <utility>
@@ -13,6 +16,7 @@
 
 #include "compat/json/json_compat.h"
 #include "shared/platform_info.h"
+#include "shared/readiness_folder.h"
 #include "shared/scoped_fd.h"
 #include "shared/string_util.h"
 
@@ -39,32 +43,15 @@ std::string ProbeFileName() {
   return "temp." + std::to_string(std::time(nullptr)) + std::to_string(std::rand() % 30);
 }
 
-// Saved result files are small; a bigger one is skipped unread so that no
-// call reads (and holds) an arbitrarily large file.
-const off_t kMaxSavedFileBytes = 16 * 1024 * 1024;
-
-// The folder at |path| opened for use as a folder; -1 when none is there.
-// With |follow_link| false a symbolic link at |path| does not count.
-int OpenFolder(const std::string& path, bool follow_link) {
-  return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW));
-}
-
-// The saved-results folder as CheckOrCreateDirectory leaves it, opened; -1
-// where CheckOrCreateDirectory answers false. A link to a folder counts as
-// that folder, but only a real folder at |path| gets the bits 0777: they
-// never reach a folder elsewhere through a link.
-int OpenOrCreateFolder(const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) {
-    // Only a folder made by this call counts: one that appeared meanwhile
-    // was made by someone else.
-    if (mkdir(path.c_str(), 0777) != 0) return -1;
-  }
-  const int real = OpenFolder(path, /*follow_link=*/false);
-  if (real < 0) return OpenFolder(path, /*follow_link=*/true);
-  fchmod(real, 0777);  // a failure leaves the answer true
-  return real;
-}
+// What one reading of the saved results may take in all: saved results are
+// small, and the folder is open to every user, so whatever is put there
+// costs a bounded time and memory. Files past a bound are left out unread.
+const size_t kMaxSavedBytes = 16 * 1024 * 1024;
+// Values as the parser makes them (each costs about a hundred bytes).
+const size_t kMaxSavedValues = 250000;
+const int kMaxSavedFiles = 1000;
+// Left-out files named on the WARN line; the others are counted.
+const size_t kNamedLeftOut = 20;
 
 // Probe names tried in one folder before it counts as not writable: a name
 // may be a leftover, or another renderer's probe of the same second.
@@ -95,29 +82,86 @@ std::string LowerExtension(const std::string& name) {
   return dot == std::string::npos ? std::string() : ToLower(name.substr(dot));
 }
 
+enum class Read { kWhole, kTooLarge, kUnreadable };
+
 // The whole of the regular file |name| in |folder| (a link counts by what it
-// points to), read when it is at most kMaxSavedFileBytes long; false for
-// anything else. Opened without blocking, so a device or pipe under a saved
-// name cannot hold the renderer.
-bool ReadSavedFile(int folder, const char* name, std::string* text) {
+// points to) when it is at most |limit| bytes long. Opened without blocking,
+// so a device or pipe under a saved name cannot hold the renderer.
+Read ReadSavedFile(int folder, const char* name, size_t limit, std::string* text) {
   ScopedFd file(openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   struct stat status;
-  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-      status.st_size > kMaxSavedFileBytes)
-    return false;
+  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    return Read::kUnreadable;
+  if (static_cast<uintmax_t>(status.st_size) > limit) return Read::kTooLarge;
   // The size can grow meanwhile: read one byte past the bound to notice.
   char buffer[65536];
   while (true) {
     const ssize_t got = read(file.get(), buffer, sizeof(buffer));
-    if (got == 0) return true;
+    if (got == 0) return Read::kWhole;
     if (got < 0) {
       if (errno == EINTR) continue;
-      return false;
+      return Read::kUnreadable;
     }
     text->append(buffer, static_cast<size_t>(got));
-    if (text->size() > static_cast<size_t>(kMaxSavedFileBytes)) return false;
+    if (text->size() > limit) return Read::kTooLarge;
   }
 }
+
+// At least as many as the values and member names the parser can make of
+// |text|: each but the first follows a '[', '{', ',' or ':'.
+size_t ValuesAtMost(const std::string& text) {
+  size_t marks = 1;
+  for (const char c : text) marks += c == '[' || c == '{' || c == ',' || c == ':';
+  return marks;
+}
+
+// What is left of one reading's bounds, and what was left out for them.
+class SavedBudget {
+ public:
+  // Takes |bytes| read from the budget, and |values| when they fit; true
+  // when they did. What was read counts either way: a file left out or
+  // not parsed costs the reading as much.
+  bool Take(size_t bytes, size_t values) {
+    bytes_left_ -= std::min(bytes, bytes_left_);
+    if (values > values_left_) return false;
+    values_left_ -= values;
+    return true;
+  }
+  // True when one more file may be opened; counts it.
+  bool TakeFile() {
+    if (files_left_ == 0) return false;
+    --files_left_;
+    return true;
+  }
+  size_t bytes_left() const { return bytes_left_; }
+
+  void LeaveOut(const std::string& name) {
+    if (left_out_.size() < kNamedLeftOut) {
+      left_out_.append(name);
+    } else {
+      ++unnamed_;
+    }
+  }
+
+  // One WARN line naming what was left out, if anything was.
+  void Report() const {
+    if (left_out_.empty()) return;
+    std::string names = json_compat::FastWrite(left_out_);
+    names.pop_back();  // its line feed
+    LOG4CXX_WARN(log4cxx::Logger::getLogger("com.orv.sb.ORVReadinessTests"),
+                 "Saved readiness results left out, past the bound of "
+                     << kMaxSavedBytes << " bytes, " << kMaxSavedValues << " values or "
+                     << kMaxSavedFiles << " files read at once: " << names
+                     << (unnamed_ ? " and " + std::to_string(unnamed_) + " more" : ""));
+  }
+
+ private:
+  size_t bytes_left_ = kMaxSavedBytes;
+  size_t values_left_ = kMaxSavedValues;
+  int files_left_ = kMaxSavedFiles;
+  Json::Value left_out_{Json::arrayValue};
+  size_t unnamed_ = 0;
+};
 
 void SetString(CefRefPtr<CefV8Value> object, const char* key, const std::string& value) {
   object->SetValue(key, CefV8Value::CreateString(value), V8_PROPERTY_ATTRIBUTE_NONE);
@@ -140,9 +184,11 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
     // from rand whatever the folders' state (and one more for each probe
     // name found taken).
     const std::string probe = ProbeFileName();
-    // A link to a folder counts as that folder.
-    ScopedFd opened(OpenFolder(folder.path, /*follow_link=*/true));
-    if (opened.get() < 0 && folder.create) opened.reset(OpenOrCreateFolder(folder.path));
+    // The folder that may be made is the saved results': a link there
+    // counts only by a trusted owner, and a folder found keeps its bits.
+    ScopedFd opened(folder.create ? readiness_folder::OpenOrCreateSavedFolder(folder.path,
+                                                                              /*reset_bits=*/false)
+                                  : readiness_folder::OpenAnyFolder(folder.path));
     if (opened.get() < 0) {
       message = "Folder name does not exist: [" + folder.path + "]";
       pass = false;
@@ -162,7 +208,7 @@ CefRefPtr<CefV8Value> ORVReadinessTests::CanWriteFolder() {
 }
 
 bool ORVReadinessTests::CheckOrCreateDirectory(fs::path path) {
-  ScopedFd folder(OpenOrCreateFolder(path.string()));
+  ScopedFd folder(readiness_folder::OpenOrCreateSavedFolder(path.string(), /*reset_bits=*/true));
   return folder.get() >= 0;
 }
 
@@ -193,23 +239,33 @@ CefRefPtr<CefV8Value> ORVReadinessTests::GetV8Payload(
 }
 
 std::string ORVReadinessTests::RetrieveStored() {
-  ScopedFd folder(OpenOrCreateFolder(platform_info::storedChecksPath()));
+  ScopedFd folder(readiness_folder::OpenOrCreateSavedFolder(platform_info::storedChecksPath(),
+                                                            /*reset_bits=*/true));
   if (folder.get() < 0) return "{}";
   DIR* listing = fdopendir(folder.get());
   if (!listing) return json_compat::FastWrite(Json::Value());
   folder.release();  // the listing owns it now
 
   Json::Value stored;  // null until a file is taken
+  SavedBudget budget;
   while (const dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
     if (LowerExtension(name) != ".json") continue;
     std::string text;
-    Json::Value document;
-    if (!ReadSavedFile(dirfd(listing), entry->d_name, &text) ||
-        !json_compat::Parse(text, &document))
+    const Read read = budget.TakeFile()
+                          ? ReadSavedFile(dirfd(listing), entry->d_name, budget.bytes_left(), &text)
+                          : Read::kTooLarge;
+    if (read == Read::kUnreadable) continue;
+    // A file that grew past the bound while it was read counts what was read.
+    const size_t values = read == Read::kWhole ? ValuesAtMost(text) : SIZE_MAX;
+    if (!budget.Take(text.size(), values)) {
+      budget.LeaveOut(name);
       continue;
-    stored[name] = std::move(document);
+    }
+    Json::Value document;
+    if (json_compat::Parse(text, &document)) stored[name] = std::move(document);
   }
   closedir(listing);
+  budget.Report();
   return json_compat::FastWrite(stored);
 }

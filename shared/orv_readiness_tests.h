@@ -1,8 +1,9 @@
 // The renderer's contributions to the testing web application's readiness
 // checks: the folder-permission test, and the saved readiness results read
 // from the folder "auditsummary" beside the browser bundle. Static operations
-// only; no state between calls, no log lines, no exceptions: every
-// file-system failure becomes a result value.
+// only; no state between calls, no exceptions: every file-system failure
+// becomes a result value. Only what others may have put in the folder is
+// logged (a WARN line): a link at it that is not trusted, files left out.
 #ifndef SHARED_ORV_READINESS_TESTS_H_
 #define SHARED_ORV_READINESS_TESTS_H_
 
@@ -25,17 +26,19 @@ class ORVReadinessTests {
   // saved-results folder (created when missing) by creating and removing a
   // probe file in each (made exclusively, never through a link; a taken
   // name is replaced by a new one a bounded number of times). A link to a
-  // folder counts as that folder. Always returns a test-result object;
-  // "pass" is false
-  // and "text.message" names the path of the last failing folder when one
-  // failed. Needs an entered V8 context.
+  // folder counts as that folder (at the saved-results folder only when
+  // this process's user or root owns it). Always returns a test-result
+  // object; "pass" is false and "text.message" names the path of the last
+  // failing folder when one failed. Needs an entered V8 context.
   static CefRefPtr<CefV8Value> CanWriteFolder();
 
   // True when a folder is at |path| afterwards: one level is created (mode
   // 0777 less the umask) when nothing is there, and a folder found or made
   // gets the permission bits exactly 0777 (a failure to set them is
   // ignored). A symbolic link to a folder counts as that folder, whose bits
-  // are left as they are: only a real folder at |path| gets 0777. False when
+  // are left as they are, when this process's user or root owns the link:
+  // another user's link is logged and not used (false), and nothing is made
+  // in its place. Only a real folder at |path| gets 0777. False when
   // the folder cannot be made or something other than a folder is at |path|
   // (a link counts by what it points to), which is left untouched.
   static bool CheckOrCreateDirectory(boost::filesystem::path path);
@@ -51,9 +54,11 @@ class ORVReadinessTests {
                                             int studentLogin, int clientStartup);
 
   // The saved readiness results: one JSON object whose members are the
-  // regular files (of at most 16 MiB, opened without blocking) of the
-  // saved-results folder with the extension ".json" in any case, by file
-  // name, each holding the file's document; written as
+  // regular files (opened without blocking) of the saved-results folder
+  // with the extension ".json" in any case, by file name, each holding the
+  // file's document. One call reads at most 16 MiB, 250000 values and 1000
+  // files in all; files past these bounds are left out unread, named on one
+  // WARN line. Written as
   // jsoncpp 0.5's FastWriter does, ending in "\n". Files that cannot be read
   // or parsed are skipped; with none taken the text is "null\n". "{}" (no
   // line feed) when the folder cannot be made. Sets the folder's bits to

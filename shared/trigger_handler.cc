@@ -53,12 +53,14 @@ std::string ThreadIdText() {
 
 // Sizes the message's argument list to the arguments and converts each into
 // its entry; an argument the conversion refuses is logged and stays null.
+// One conversion for all of them: its bounds hold for the call as a whole.
 void copyArgsToMessage(const CefV8ValueList& arguments, CefRefPtr<CefProcessMessage> message,
                        log4cxx::LoggerPtr logger) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetSize(arguments.size());
+  v8util::Conversion conversion;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (!v8util::SetListValue(list, static_cast<int>(i), arguments[i])) {
+    if (!conversion.SetListValue(list, static_cast<int>(i), arguments[i])) {
       LOG4CXX_ERROR(logger,
                     "failed to xfer argument " << i << " = " << Address(arguments[i].get()));
     }

@@ -3,84 +3,98 @@
 #include <log4cxx/logger.h>
 
 #include <string>
-#include <vector>
 
 namespace v8util {
 namespace {
 
-// One conversion's progress: the arrays being converted, outermost first (an
-// array met again inside itself, or past the depth bound, is refused so that
-// conversion ends), and how many more elements it may visit.
-struct Conversion {
-  std::vector<CefRefPtr<CefV8Value>> path;
-  int elements_left = kMaxConvertedElements;
-  bool told_too_large = false;
-};
+log4cxx::LoggerPtr Logger() { return log4cxx::Logger::getLogger("com.orv.sb.v8util"); }
 
-bool SetListValueAt(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value,
-                    Conversion& conversion);
+}  // namespace
 
-// Says why an array arrives as null: its refusal gives no other sign inside
-// another array, and only a line without a reason at the top.
-void LogTooLarge(int length, int elements_left) {
-  LOG4CXX_ERROR(log4cxx::Logger::getLogger("com.orv.sb.v8util"),
-                "Array too large to convert: length "
-                    << (length < 0 ? "over 2147483647" : std::to_string(length)) << ", bound "
-                    << kMaxConvertedElements << " elements per conversion (" << elements_left
-                    << " of them left)");
-}
+Conversion::Conversion()
+    : elements_left_(kMaxConvertedElements),
+      bytes_left_(kMaxConvertedBytes),
+      strings_refused_(0),
+      told_too_large_(false) {}
 
 // The length of |array| when the conversion may descend into it, taking its
 // elements from the budget; -1 when it is refused.
-int AdmittedLength(CefRefPtr<CefV8Value> array, Conversion& conversion) {
-  if (conversion.path.size() >= static_cast<size_t>(kMaxArrayDepth)) return -1;
-  for (const CefRefPtr<CefV8Value>& outer : conversion.path) {
+int Conversion::AdmittedLength(CefRefPtr<CefV8Value> array) {
+  if (path_.size() >= static_cast<size_t>(kMaxArrayDepth)) return -1;
+  for (const CefRefPtr<CefV8Value>& outer : path_) {
     if (outer->IsSame(array)) return -1;
   }
   // A negative length is an array too long for CEF to count.
   const int length = array->GetArrayLength();
-  if (length < 0 || length > conversion.elements_left) {
+  if (length < 0 || length > elements_left_) {
     // Once the budget is spent every further array is refused: the first
     // refusal is told, so that a page cannot flood the log through one call.
-    if (!conversion.told_too_large) LogTooLarge(length, conversion.elements_left);
-    conversion.told_too_large = true;
+    if (!told_too_large_) {
+      LOG4CXX_ERROR(Logger(), "Array too large to convert: length "
+                                  << (length < 0 ? "over 2147483647" : std::to_string(length))
+                                  << ", bound " << kMaxConvertedElements
+                                  << " elements per conversion (" << elements_left_
+                                  << " of them left)");
+    }
+    told_too_large_ = true;
     return -1;
   }
-  conversion.elements_left -= length;
+  elements_left_ -= length;
   return length;
+}
+
+// True when |text| fits in what is left of the byte budget, taking its
+// bytes; false, for good, once a string did not.
+bool Conversion::AdmitString(const CefString& text) {
+  const size_t bytes = text.size() * sizeof(CefString::char_type);
+  if (strings_refused_ == 0 && bytes <= bytes_left_) {
+    bytes_left_ -= bytes;
+    return true;
+  }
+  if (!told_too_large_) {
+    LOG4CXX_ERROR(Logger(), "Strings too large to convert: "
+                                << kMaxConvertedBytes - bytes_left_ + bytes
+                                << " bytes and more, bound " << kMaxConvertedBytes
+                                << " bytes per conversion");
+  }
+  told_too_large_ = true;
+  ++strings_refused_;
+  return false;
 }
 
 // Converts the |length| elements of |source| into |target|; true when every
 // element converted.
-bool ConvertElements(CefRefPtr<CefV8Value> source, int length, CefRefPtr<CefListValue> target,
-                     Conversion& conversion) {
+bool Conversion::ConvertElements(CefRefPtr<CefV8Value> source, int length,
+                                 CefRefPtr<CefListValue> target) {
   if (length == 0) return true;
   target->SetSize(static_cast<size_t>(length));
-  conversion.path.push_back(source);
+  path_.push_back(source);
+  const int refused_before = strings_refused_;
   bool all_converted = true;
-  for (int i = 0; i < length; ++i) {
-    if (!SetListValueAt(target, i, source->GetValue(i), conversion)) all_converted = false;
+  for (int i = 0; i < length && strings_refused_ == refused_before; ++i) {
+    if (!Convert(target, i, source->GetValue(i))) all_converted = false;
   }
-  conversion.path.pop_back();
+  path_.pop_back();
   return all_converted;
 }
 
-bool SetListValueAt(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value,
-                    Conversion& conversion) {
+bool Conversion::Convert(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value) {
   // A null pointer is what an element read that failed (a throwing getter)
   // gives: nothing to store, like an invalid value.
   if (!value || !value->IsValid() || value->IsNull() || value->IsUndefined()) return true;
   if (value->IsArray()) {
-    const int length = AdmittedLength(value, conversion);
+    const int length = AdmittedLength(value);
     if (length < 0) return false;
     // Stored empty, then filled through the entry: storing a filled list
     // would copy it once per level it is nested in.
     list->SetList(index, CefListValue::Create());
-    ConvertElements(value, length, list->GetList(index), conversion);
+    ConvertElements(value, length, list->GetList(index));
     return true;
   }
   if (value->IsString()) {
-    list->SetString(index, value->GetStringValue());
+    const CefString text = value->GetStringValue();
+    if (!AdmitString(text)) return false;
+    list->SetString(index, text);
   } else if (value->IsBool()) {
     list->SetBool(index, value->GetBoolValue());
   } else if (value->IsInt()) {
@@ -93,19 +107,34 @@ bool SetListValueAt(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Valu
   return true;
 }
 
-}  // namespace
+bool Conversion::SetListValue(CefRefPtr<CefListValue> list, int index,
+                              CefRefPtr<CefV8Value> value) {
+  const int refused_before = strings_refused_;
+  const bool converted = Convert(list, index, value);
+  if (strings_refused_ == refused_before) return converted;
+  // Nothing of a value past the byte bound travels: not a part of it that
+  // would pass for the whole.
+  list->SetNull(index);
+  return false;
+}
+
+bool Conversion::SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target) {
+  if (!source->IsArray()) return false;
+  const int length = AdmittedLength(source);
+  if (length < 0) return false;
+  const int refused_before = strings_refused_;
+  const bool converted = ConvertElements(source, length, target);
+  if (strings_refused_ == refused_before) return converted;
+  target->Clear();
+  return false;
+}
 
 bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value) {
-  Conversion conversion;
-  return SetListValueAt(list, index, value, conversion);
+  return Conversion().SetListValue(list, index, value);
 }
 
 bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target) {
-  if (!source->IsArray()) return false;
-  Conversion conversion;
-  const int length = AdmittedLength(source, conversion);
-  if (length < 0) return false;
-  return ConvertElements(source, length, target, conversion);
+  return Conversion().SetList(source, target);
 }
 
 }  // namespace v8util

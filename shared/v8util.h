@@ -4,6 +4,9 @@
 #ifndef SHARED_V8UTIL_H_
 #define SHARED_V8UTIL_H_
 
+#include <cstddef>
+#include <vector>
+
 #include "include/cef_v8.h"
 #include "include/cef_values.h"
 
@@ -18,23 +21,58 @@ const int kMaxArrayDepth = 32;
 // script cannot make the renderer allocate or loop without end.
 const int kMaxConvertedElements = 1000000;
 
-// Stores |value| converted at |index| of |list|, which the caller has already
-// sized. Strings, booleans, integers (CEF's IsInt) and other numbers (as
-// doubles) are stored as such; an array becomes a nested list, its refused
-// elements left null. Null, undefined and invalid values store nothing and
-// count as converted. Returns false, storing nothing, for any other value
-// (plain objects, functions, dates) and for an array nested deeper than
-// kMaxArrayDepth, lying inside itself, or too long for what is left of
-// kMaxConvertedElements; the first such refusal of a call, at the top or
-// nested, is logged at ERROR ("Array too large to convert: length N, bound
-// ...").
-bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
+// The most bytes of string one conversion copies (as stored, two bytes a
+// UTF-16 unit), across all its values: one string shared by many elements
+// is copied, and counted, once for each.
+const size_t kMaxConvertedBytes = 64 * 1024 * 1024;
 
-// Converts each element of the array |source| into the entry of |target|
-// with the same index (|target| is sized to the array's length unless the
-// array is empty). Returns true only when |source| is an array and every
-// element converted; when |source| is no array, or longer than
-// kMaxConvertedElements allows, |target| is untouched.
+// One conversion: the bounds above hold across every value converted
+// through it, so that a native call converts all its arguments through one.
+// Past the element bound the array is refused; past the byte bound the whole
+// top-level value being converted is refused (stored as nothing), and so is
+// every later value that holds a string. The first refusal for either bound
+// is logged at ERROR ("Array too large to convert: length N, bound ..." or
+// "Strings too large to convert: N bytes and more, bound ...").
+class Conversion {
+ public:
+  Conversion();
+
+  // Stores |value| converted at |index| of |list|, which the caller has
+  // already sized. Strings, booleans, integers (CEF's IsInt) and other
+  // numbers (as doubles) are stored as such; an array becomes a nested list,
+  // its refused elements left null. Null, undefined and invalid values store
+  // nothing and count as converted. Returns false, storing nothing, for any
+  // other value (plain objects, functions, dates), for an array nested deeper
+  // than kMaxArrayDepth, lying inside itself, or too long for what is left of
+  // kMaxConvertedElements, and for a value past kMaxConvertedBytes.
+  bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
+
+  // Converts each element of the array |source| into the entry of |target|
+  // with the same index (|target| is sized to the array's length unless the
+  // array is empty). Returns true only when |source| is an array and every
+  // element converted; when |source| is no array, or longer than
+  // kMaxConvertedElements allows, |target| is untouched.
+  bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
+
+ private:
+  int AdmittedLength(CefRefPtr<CefV8Value> array);
+  bool AdmitString(const CefString& text);
+  bool ConvertElements(CefRefPtr<CefV8Value> source, int length, CefRefPtr<CefListValue> target);
+  bool Convert(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
+
+  // The arrays being converted, outermost first: an array met again inside
+  // itself, or past the depth bound, is refused so that conversion ends.
+  std::vector<CefRefPtr<CefV8Value>> path_;
+  int elements_left_;
+  size_t bytes_left_;
+  // Strings refused since the byte bound was passed; an array in which one
+  // is refused stops there, since its top-level value is refused anyway.
+  int strings_refused_;
+  bool told_too_large_;
+};
+
+// One value, or one array's elements, through a conversion of its own.
+bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
 bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
 
 }  // namespace v8util

@@ -148,8 +148,10 @@ class BrowserOpenGLView : public NSOpenGLView, public NSPasteboardOwner {
   // drag of this view is held; nothing for a type it did not offer.
   void pasteboard(NSPasteboard* sender, NSString* type) override;
   // namesOfPromisedFilesDroppedAtDestination: writes the dragged file into
-  // the folder of a file URL, under the last component of its name only,
-  // and answers its full path; nil when anything is amiss or the write is short.
+  // the folder of a file URL (an absolute path naming an existing folder;
+  // nothing is written for an empty or relative one), under the last
+  // component of its name only, and answers its full path; nil when
+  // anything is amiss or the write is short.
   NSArray* namesOfPromisedFilesDroppedAtDestination(NSURL* dropDestination);
   // draggedImage:endedAt:operation: tells the host where (screen
   // coordinates) and how the drag ended, and empties the drag state.

@@ -122,7 +122,14 @@ NSArray* BrowserOpenGLView::namesOfPromisedFilesDroppedAtDestination(NSURL* drop
   // the folder the user dropped it into.
   const std::string name =
       client::osr_drag::PromisedFileName(current_drag_data_->GetFileName().ToString());
-  if (!folder || name.empty()) return nullptr;
+  // Only into a folder that the destination names in full: an empty path
+  // ("file://") would put the file into the root folder, a relative one
+  // into whatever folder the process happens to be in.
+  BOOL isFolder = NO;
+  if (!folder || folder->string().empty() || folder->string()[0] != '/' ||
+      !NSFileManager::defaultManager()->fileExistsAtPath(folder, &isFolder) || !isFolder ||
+      name.empty())
+    return nullptr;
 
   // The file is always a new one: a name already taken there (a file, a
   // link, a FIFO) is never written over, through or into; the next free

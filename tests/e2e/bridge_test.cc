@@ -497,6 +497,38 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
   EXPECT_TRUE(events[2][1].isArray());
 }
 
+// One string of 1 Mi characters, 400 times in one call: the renderer would
+// copy it for every element. Past the byte bound the argument is refused
+// whole, and the renderer goes on answering.
+TEST(BridgeHostTest, ACallPastTheByteBoundIsRefusedAndTheRendererLives) {
+  HostRun run = RunHost(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main",
+                     "var s = 'x'.repeat(1 << 20), a = []; for (i = 0; i < 400; i++) a.push(s);"
+                     " ORV_native.emit({event: 'y', payload: a}); 'answered'"),
+                Eval(1, "main",
+                     "received = []; ORV_native.emit({event: 'After', payload: 'small'});"
+                     " ORV_native.emit({event: 'DoSendLogs'});"
+                     " received.filter(function(r) { return r[1] == 'error'; })"
+                     "  .map(function(r) { return r[2].replace(/^.* - /, ''); })")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "answered");
+  ASSERT_EQ(values[1].size(), 2u) << values[1];
+  // The event name's 2 bytes (UTF-16) and 32 copies of 2 MiB pass the
+  // bound by 2 bytes.
+  EXPECT_EQ(values[1][0].asString(),
+            "Strings too large to convert: 67108866 bytes and more, bound 67108864 bytes"
+            " per conversion");
+  EXPECT_THAT(values[1][1].asString(),
+              ::testing::MatchesRegex("failed to xfer argument 1 = 0x[0-9a-f]+"));
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0], ParseJson(R"(["y", null])"));
+  EXPECT_EQ(events[1], ParseJson(R"(["After", "small"])"));
+}
+
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
   const std::string page =
       "var emitted = []; var ORV = {eventBridge: {receiver: {"

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tests/e2e/view_scenario.h"
+#include "tests/support/files.h"
 #include "tests/support/scratch_folder.h"
 
 namespace orv_test {
@@ -171,6 +172,26 @@ TEST(DragSourceTest, PromisedFilesStayInTheDestinationFolderOrAreRefused) {
   EXPECT_EQ(access("/etc/orv-drag-test.pdf", F_OK), -1);
   for (int line : {6, 7, 8, 9, 11, 14}) EXPECT_EQ(ResultOf(view, line), Json::Value()) << line;
   EXPECT_EQ(access((folder.path() + "/late.pdf").c_str(), F_OK), -1);
+}
+
+// A destination that names no folder in full gets no file: not in the root
+// folder, not in the stand-in's working folder.
+TEST(DragSourceTest, EmptyOrRelativeDestinationsGetNoFile) {
+  ScratchFolder folder;
+  WriteFile(folder.path() + "/plain-file", "x");
+  const std::string name = "orv-destination-test-" + std::to_string(getpid()) + ".pdf";
+  std::vector<std::string> lines = {
+      kView, Drag(R"({"file_name":")" + name + R"(","file_contents":"one"})")};
+  const char* const destinations[] = {
+      "file://", "file://localhost", "file:", "file:relative", "file:./", "file:.."};
+  for (const char* destination : destinations)
+    lines.push_back(R"({"do":"promise","destination":")" + std::string(destination) + R"("})");
+  lines.push_back(R"({"do":"promise","destination":"file://)" + folder.path() + R"(/plain-file"})");
+  ViewRun view = RunView(lines);
+  for (size_t line = 3; line <= lines.size(); ++line)
+    EXPECT_EQ(ResultOf(view, static_cast<int>(line)), Json::Value()) << lines[line - 1];
+  for (const std::string& path : {"/" + name, name, "../" + name, folder.path() + "/" + name})
+    EXPECT_EQ(access(path.c_str(), F_OK), -1) << path;
 }
 
 TEST(DragSourceTest, APromisedFileNeverReplacesOrGoesThroughWhatItsNameNames) {

@@ -241,6 +241,120 @@ TEST(ReadinessHostTest, OnlyRegularFilesUpToTheBoundAreRead) {
   EXPECT_EQ(values[0][0], Event("getSavedReadiness", "{\"at_bound.json\":1}\n"));
 }
 
+// The page's queued log lines at WARN, without their headers.
+const char kWarnings[] =
+    "received = []; ORV_native.emit({event: 'DoSendLogs'});"
+    " received.filter(function(r) { return r[0] == 'LogMessage' && r[1] == 'warn'; })"
+    "  .map(function(r) { return r[2].replace(/^.* - /, ''); })";
+
+// The warnings of the eval whose value is |warnings| that contain |text|.
+std::vector<std::string> Containing(const Json::Value& warnings, const std::string& text) {
+  std::vector<std::string> found;
+  for (const Json::Value& line : warnings) {
+    if (line.asString().find(text) != std::string::npos) found.push_back(line.asString());
+  }
+  return found;
+}
+
+// The names of the saved results the page got.
+const char kSavedNames[] =
+    "received = []; ORV_native.getSavedReadiness();"
+    " Object.keys(JSON.parse(received[0][1]) || {}).sort()";
+
+// Whatever another user puts in the folder, one reading takes a bounded
+// share of it; what it leaves out is named on one WARN line. (Made by this
+// test; as root, handed to user 65534 as another user would have left them.)
+TEST(ReadinessHostTest, ReadingSavedResultsKeepsToItsBoundsWhateverTheFolderHolds) {
+  const std::string kBounds =
+      "Saved readiness results left out, past the bound of 16777216 bytes, 250000 values or"
+      " 1000 files read at once: ";
+  const struct {
+    const char* what;
+    int files;
+    size_t bytes;       // of each
+    bool array;         // [0,0,...] rather than one string
+    size_t taken;       // of |files|
+    const char* named;  // a name on the WARN line
+  } cases[] = {
+      {"values: each array alone is past the bound", 4, 1 << 20, true, 0, "stuffed-3.json"},
+      {"bytes: two fit, the third goes past", 3, 6 << 20, false, 2, "stuffed-"},
+      {"files", 1001, 4, false, 1000, "stuffed-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallLayout install;
+    mkdir(install.saved().c_str(), 0777);
+    for (int i = 0; i < c.files; ++i) {
+      const std::string path = install.saved() + "/stuffed-" + std::to_string(i) + ".json";
+      std::string text(c.bytes, c.array ? '0' : 'x');
+      for (size_t at = 1; c.array && at + 1 < text.size(); at += 2) text[at] = ',';
+      text.front() = c.array ? '[' : '"';
+      text.back() = c.array ? ']' : '"';
+      WriteFile(path, text);
+      if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+      }
+    }
+    HostRun run = install.Run(
+        Scenario({RecordingBrowser(), Eval(1, "main", kSavedNames), Eval(1, "main", kWarnings)}));
+    ASSERT_TRUE(RanCleanly(run)) << run.errors;
+    const std::vector<Json::Value> values = Evals(run);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].size(), c.taken);
+    const std::vector<std::string> warnings = Containing(values[1], kBounds);
+    ASSERT_EQ(warnings.size(), 1u) << values[1];
+    EXPECT_NE(warnings[0].find(c.named), std::string::npos) << warnings[0];
+  }
+}
+
+// The folder that holds the bundle is open to others: a link at the
+// saved-results folder counts only when it is root's or this user's.
+TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsAsTheSavedResultsFolder) {
+  const struct {
+    const char* what;
+    uid_t owner;
+    bool counts;
+  } cases[] = {
+      {"another user's link", 65534, false},
+      {"root's own link", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (geteuid() != 0) GTEST_SKIP() << "links of root and of another user need root to make";
+    InstallLayout install;
+    const std::string secret = install.root() + "/root-only";
+    mkdir(secret.c_str(), 0700);
+    WriteFile(secret + "/key.json", R"({"key": "s3cr3t"})");
+    ASSERT_EQ(symlink(secret.c_str(), install.saved().c_str()), 0);
+    ASSERT_EQ(lchown(install.saved().c_str(), c.owner, c.owner), 0);
+    HostRun run =
+        install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
+                              Eval(1, "main", kGetSavedReadiness), Eval(1, "main", kWarnings)}));
+    ASSERT_TRUE(RanCleanly(run)) << run.errors;
+    const std::vector<Json::Value> values = Evals(run);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0][0][1].asString(),
+              c.counts ? FolderTestList(install, true, "You can write to the folder(s).")
+                       : FolderTestList(install, false,
+                                        "Folder name does not exist: [" + install.saved() + "]"));
+    EXPECT_EQ(values[1][0], Event("getSavedReadiness",
+                                  c.counts ? "{\"key.json\":{\"key\":\"s3cr3t\"}}\n" : "{}"));
+    // One line for each of the two uses.
+    EXPECT_EQ(Containing(values[2], "Not using " + install.saved() +
+                                        ": a link of user 65534, neither this process's user"
+                                        " nor root")
+                  .size(),
+              c.counts ? 0u : 2u)
+        << values[2];
+    // Nothing made, removed or changed through the link, nor in its place.
+    EXPECT_EQ(NamesIn(secret), std::vector<std::string>{"key.json"});
+    EXPECT_EQ(ModeOf(secret), 0700);
+    struct stat link;
+    ASSERT_EQ(lstat(install.saved().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+  }
+}
+
 // Permission bits stop writes only for a user other than root.
 TEST(ReadinessHostTest, UnwritableFoldersFailTheTest) {
   const struct {

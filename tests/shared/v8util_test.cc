@@ -154,4 +154,57 @@ TEST(V8UtilTest, SetListConvertsArraysOnly) {
   EXPECT_EQ(ListText(guarded), "[null,i:2]");
 }
 
+// Strings count by the bytes they are stored in (two a UTF-16 unit), across
+// every value of one conversion; the value that passes the bound arrives as
+// nothing, never in part.
+TEST(V8UtilTest, StringsPastTheByteBoundRefuseTheirWholeValue) {
+  orv_test::V8TestContext v8;
+  v8.Eval(
+      "var mib = 'x'.repeat(1 << 19);"  // one MiB as UTF-16
+      " function copies(n) { var a = []; for (var i = 0; i < n; i++) a.push(mib); return a; }");
+  const int fitting = static_cast<int>(v8util::kMaxConvertedBytes >> 20);
+  const struct {
+    const char* what;
+    std::string code;
+    bool converted;
+    size_t size;  // of the stored list; 0 for nothing stored
+  } cases[] = {
+      {"exactly the bound", "copies(" + std::to_string(fitting) + ")", true,
+       static_cast<size_t>(fitting)},
+      {"one byte past it", "copies(" + std::to_string(fitting) + ").concat(['x'])", false, 0},
+      {"one string shared by 400 elements", "copies(400)", false, 0},
+      {"nested", "[[1, copies(400)], 2]", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    list->SetSize(1);
+    EXPECT_EQ(v8util::SetListValue(list, 0, v8.Eval(c.code)), c.converted);
+    if (c.size) {
+      ASSERT_EQ(list->GetType(0), VTYPE_LIST);
+      EXPECT_EQ(list->GetList(0)->GetSize(), c.size);
+    } else {
+      EXPECT_EQ(list->GetType(0), VTYPE_NULL);
+    }
+  }
+
+  // One conversion's values share the bound: once it is passed, later values
+  // with strings are refused too, others still convert.
+  v8util::Conversion conversion;
+  CefRefPtr<CefListValue> arguments = CefListValue::Create();
+  arguments->SetSize(4);
+  const std::string half = "copies(" + std::to_string(fitting / 2) + ")";
+  EXPECT_TRUE(conversion.SetListValue(arguments, 0, v8.Eval(half)));
+  EXPECT_FALSE(conversion.SetListValue(arguments, 1, v8.Eval(half + ".concat(['x'])")));
+  EXPECT_FALSE(conversion.SetListValue(arguments, 2, v8.Eval("'y'")));
+  EXPECT_TRUE(conversion.SetListValue(arguments, 3, v8.Eval("[7]")));
+  EXPECT_EQ(arguments->GetList(0)->GetSize(), static_cast<size_t>(fitting / 2));
+  EXPECT_EQ(EntryText(arguments, 1) + EntryText(arguments, 2) + EntryText(arguments, 3),
+            "nullnull[i:7]");
+
+  CefRefPtr<CefListValue> target = CefListValue::Create();
+  EXPECT_FALSE(v8util::SetList(v8.Eval("copies(400)"), target));
+  EXPECT_EQ(target->GetSize(), 0u);
+}
+
 }  // namespace

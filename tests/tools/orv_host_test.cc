@@ -41,6 +41,7 @@ TEST(HostErrors, BadScenarioLinesAreNamedAndNothingRuns) {
       {R"({"do":"load","browser":1,"script":"","script_file":"a.js"})", "not both"},
       {R"({"do":"load","browser":1,"script_file":"missing.js"})", "cannot read script file"},
       {R"({"do":"load","browser":1,"frame":""})", "\"frame\" must not be empty"},
+      {R"({"do":"browser","id":1,"ID":2})", "unexpected key \"ID\" in \"browser\""},
       {std::string(1001, '[') + std::string(1001, ']'), "nested more deeply than 1000 levels"},
   };
   for (const Case& c : cases) {
@@ -177,6 +178,16 @@ TEST(HostErrors, AResultTooDeepForJsonIsReportedAndTheRunGoesOn) {
             "the result is JSON nested more deeply than 999 levels, too deep for the transcript");
   EXPECT_TRUE(evals[1]["eval"].isArray());  // a little less deep fits
   EXPECT_EQ(run.lines.back(), ParseJson(R"({"exit":0})"));
+}
+
+TEST(HostErrors, ATranscriptThatCannotBeWrittenIsReported) {
+  std::string out, err;
+  const std::string command = "echo '{\"do\":\"browser\",\"id\":1}' | '" + orv_test::HostPath() +
+                              "' --helper '" + orv_test::HelperPath() + "' - > /dev/full";
+  EXPECT_EQ(orv_test::RunProgram("/bin/sh", {"-c", command}, &out, &err), 1);
+  EXPECT_NE(err.find("orv-host: the transcript cannot be written: No space left on device"),
+            std::string::npos)
+      << err;
 }
 
 TEST(HostErrors, BadCommandLinesAreUsageErrors) {

@@ -44,6 +44,23 @@ TEST(StandInTest, AMalformedLineIsNamedWithItsNumberAndEndsTheRunWithStatus2) {
       // The pasteboard it made goes too (LSan under the sanitizers).
       {R"({"do":"drop","phase":"entered","location":[0,0],"pasteboard":{"string":7}})",
        "\"string\" must be a string", false},
+      // Every command knows its keys, nested ones too.
+      {R"({"do":"view","frame":[0,0,400,300],"windw":{"number":2}})",
+       "unknown key \"windw\" in \"view\"", true},
+      {R"({"do":"view","frame":[0,0,400,300],"window":{"nubmer":2}})",
+       "unknown key \"window.nubmer\" in \"view\"", true},
+      {R"({"do":"drag","data":{"file_nam":"a.pdf"},"allowed":1,"point":[0,0]})",
+       "unknown key \"data.file_nam\" in \"drag\"", true},
+      {R"({"do":"event","type":1,"clickcount":2})", "unknown key \"clickcount\" in \"event\"",
+       true},
+      {R"({"do":"drop","phase":"entered","location":[0,0],"pasteboard":{"strnig":"x"}})",
+       "unknown key \"pasteboard.strnig\" in \"drop\"", true},
+      {R"({"do":"run_loop","now":true})", "unknown key \"now\" in \"run_loop\"", true},
+      {R"({"do":"call","method":"isKeyUpEvent:","args":[{"type":11,"keycode":1}]})",
+       "unknown key \"keycode\" in the event", false},
+      // Values outside a command's range.
+      {R"({"do":"bytes","grow":4,"write":"x"})", "\"bytes\" needs one of", false},
+      {R"({"do":"bytes","grow":4398046511104})", "\"grow\" must be from 0 to 1073741824", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.substr(0, 80));
@@ -60,6 +77,24 @@ TEST(StandInTest, AMalformedLineIsNamedWithItsNumberAndEndsTheRunWithStatus2) {
       EXPECT_EQ(run.lines.back(), ParseJson(R"({"done":1})"));
     }
   }
+}
+
+// A rotation as large as a float cannot hold would be written as 1e+9999,
+// which is no JSON: the line that asked for it is malformed.
+TEST(StandInTest, ARotationPastAFloatsRangeIsAMalformedLine) {
+  HostRun run = RunStandIn(R"({"do":"view","frame":[0,0,400,300],"window":{"scale":2}})"
+                           "\n"
+                           R"({"do":"event","type":3,"flags":131072,"location":[400,300]})"
+                           "\n"
+                           R"({"do":"event","type":7,"location":[1e39,296]})"
+                           "\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(
+      run.errors.find("ORVTessary: scenario line 3: a number out of range for the transcript"),
+      std::string::npos)
+      << run.errors;
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), ParseJson(R"({"done":2})"));
 }
 
 TEST(StandInTest, AScenarioThatCannotBeReadOrATranscriptThatCannotBeWrittenFails) {

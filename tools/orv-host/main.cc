@@ -7,13 +7,15 @@
 // SCENARIO "-" reads standard input. --timeout (default 30) bounds each
 // scenario line with everything it causes; a renderer not done by then is
 // killed. Exit status: 0 when every command ran
-// and the renderer ended with 0; 1 when the renderer failed, died or hung, or
-// a command could not be carried out; 2 for a bad command line or scenario.
+// and the renderer ended with 0; 1 when the renderer failed, died or hung, a
+// command could not be carried out, or the transcript could not be written;
+// 2 for a bad command line or scenario.
 
 #include <json/json.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -107,5 +109,10 @@ int main(int argc, char* argv[]) {
   }
 
   orv_host::Transcript transcript(stdout);
-  return orv_host::RunSession(options, commands, &transcript);
+  const int status = orv_host::RunSession(options, commands, &transcript);
+  // A transcript that could not be written whole is no success.
+  if (transcript.error() == 0) return status;
+  std::cerr << "orv-host: the transcript cannot be written: " << std::strerror(transcript.error())
+            << "\n";
+  return 1;
 }

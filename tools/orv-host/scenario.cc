@@ -56,11 +56,12 @@ bool ReadCommand(const Json::Value& object, const std::string& base_dir, Command
   }
   const KindInfo& info = found->second;
   command->kind = info.kind;
-  for (const std::string& key : object.getMemberNames()) {
-    if (key != "do" && !info.required.count(key) && !info.optional.count(key)) {
-      *error = "unexpected key \"" + key + "\" in \"" + verb.asString() + "\"";
-      return false;
-    }
+  scenario_lines::Keys known = info.required;
+  known.insert(info.optional.begin(), info.optional.end());
+  const std::string unknown = scenario_lines::UnknownKey(object, known);
+  if (!unknown.empty()) {
+    *error = "unexpected key \"" + unknown + "\" in \"" + verb.asString() + "\"";
+    return false;
   }
   for (const std::string& key : info.required) {
     if (!object.isMember(key)) {

@@ -1,5 +1,7 @@
 #include "transcript.h"
 
+#include <cerrno>
+
 #include <json/json.h>
 
 #include "list_json.h"
@@ -76,9 +78,8 @@ void Transcript::Exit(int code, int signal) {
 }
 
 void Transcript::Write(const std::string& line) {
-  std::fputs(line.c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  const bool written = std::fputs(line.c_str(), out_) >= 0 && std::fputc('\n', out_) != EOF;
+  if ((std::fflush(out_) != 0 || !written) && error_ == 0) error_ = errno ? errno : EIO;
 }
 
 }  // namespace orv_host

@@ -31,10 +31,15 @@ class Transcript {
   // {"exit":CODE}, with "signal":N added when a signal ended the renderer.
   void Exit(int code, int signal);
 
+  // The errno of the first line that could not be written; 0 when every
+  // one was.
+  int error() const { return error_; }
+
  private:
   void Write(const std::string& line);
 
   FILE* out_;
+  int error_ = 0;
 };
 
 }  // namespace orv_host

@@ -1,8 +1,8 @@
 // {"do":"bytes", ...}: drives one byte write handler as a stream writer's
 // caller does. "grow":N makes a new one; then "write":TEXT (one Write of
 // element size 1), "seek":[OFFSET,ORIGIN], "tell":true and "contents":true
-// (the Tell bytes from GetStorage, as text). Each is followed by
-// {"result":V}.
+// (the Tell bytes from GetStorage, as text), one of them a line. Each is
+// followed by {"result":V}.
 #include <climits>
 #include <string>
 
@@ -26,10 +26,20 @@ int64 WholeNumber(const Json::Value& value, const char* what) {
   return value.asInt64();
 }
 
+// The most a scenario may ask a handler to hold: far beyond any test, and
+// an allocation every build (the sanitizers' included) can make.
+const int64 kLargestGrowth = int64{1} << 30;
+
 Json::Value Run(const Json::Value& command) {
+  const int actions = command.isMember("grow") + command.isMember("write") +
+                      command.isMember("seek") + command.isMember("tell") +
+                      command.isMember("contents");
+  if (actions != 1)
+    throw stand_in::Malformed("\"bytes\" needs one of grow, write, seek, tell, contents");
   if (command.isMember("grow")) {
     const int64 grow = WholeNumber(command["grow"], "\"grow\"");
-    if (grow < 0) throw stand_in::Malformed("\"grow\" must not be negative");
+    if (grow < 0 || grow > kLargestGrowth)
+      throw stand_in::Malformed("\"grow\" must be from 0 to " + std::to_string(kLargestGrowth));
     Handler() = new client::BytesWriteHandler(static_cast<size_t>(grow));
     return true;
   }
@@ -46,15 +56,12 @@ Json::Value Run(const Json::Value& command) {
     return Current()->Seek(WholeNumber(seek[0], "the offset"), static_cast<int>(origin));
   }
   if (command.isMember("tell")) return Json::Int64(Current()->Tell());
-  if (command.isMember("contents")) {
-    client::BytesWriteHandler* handler = Current();
-    return std::string(static_cast<const char*>(handler->GetStorage()),
-                       static_cast<size_t>(handler->Tell()));
-  }
-  throw stand_in::Malformed("\"bytes\" needs one of grow, write, seek, tell, contents");
+  client::BytesWriteHandler* handler = Current();
+  return std::string(static_cast<const char*>(handler->GetStorage()),
+                     static_cast<size_t>(handler->Tell()));
 }
 
-ORV_STAND_IN_COMMAND("bytes",
+ORV_STAND_IN_COMMAND("bytes", ORV_KEYS("grow", "write", "seek", "tell", "contents"),
                      [](const Json::Value& command) { stand_in::Emit("result", Run(command)); });
 
 }  // namespace

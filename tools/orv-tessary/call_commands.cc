@@ -13,7 +13,11 @@ const Json::Value& Arg(const Json::Value& args, Json::ArrayIndex index) {
   return args[index];
 }
 
-NSEvent* EventArg(const Json::Value& args) { return EventOf(Arg(args, 0), ViewScene::Get()); }
+NSEvent* EventArg(const Json::Value& args) {
+  const Json::Value& fields = Arg(args, 0);
+  if (fields.isObject()) RequireKnownKeys(fields, EventKeys({}), "the event");
+  return EventOf(fields, ViewScene::Get());
+}
 
 double NumberArg(const Json::Value& args, Json::ArrayIndex index) {
   const Json::Value& value = Arg(args, index);
@@ -162,7 +166,7 @@ void Call(const Json::Value& command) {
   Emit("result", (*selector)(ViewScene::Get().RequireView(), args));
 }
 
-ORV_STAND_IN_COMMAND("call", Call);
+ORV_STAND_IN_COMMAND("call", ORV_KEYS("method", "args"), Call);
 
 }  // namespace
 }  // namespace stand_in

@@ -219,12 +219,19 @@ void Drop(const Json::Value& command) {
   Emit("result", result);
 }
 
-ORV_STAND_IN_COMMAND("drag", StartDrag);
-ORV_STAND_IN_COMMAND("pasteboard", ShowPasteboard);
-ORV_STAND_IN_COMMAND("pasteboard_read", ReadPasteboard);
-ORV_STAND_IN_COMMAND("promise", AskForPromise);
-ORV_STAND_IN_COMMAND("drag_end", EndDrag);
-ORV_STAND_IN_COMMAND("drop", Drop);
+ORV_STAND_IN_COMMAND("drag",
+                     ORV_KEYS("data.link_url", "data.link_title", "data.fragment_text",
+                              "data.file_name", "data.file_contents", "data.file_contents_base64",
+                              "allowed", "point"),
+                     StartDrag);
+ORV_STAND_IN_COMMAND("pasteboard", ORV_KEYS(), ShowPasteboard);
+ORV_STAND_IN_COMMAND("pasteboard_read", ORV_KEYS("type"), ReadPasteboard);
+ORV_STAND_IN_COMMAND("promise", ORV_KEYS("destination"), AskForPromise);
+ORV_STAND_IN_COMMAND("drag_end", ORV_KEYS("point", "operation"), EndDrag);
+ORV_STAND_IN_COMMAND("drop",
+                     ORV_KEYS("phase", "location", "mask", "pasteboard.string",
+                              "pasteboard.filenames"),
+                     Drop);
 
 const Json::Value& FirstArg(const Json::Value& args) {
   if (args.empty()) throw Malformed("too few \"args\"");

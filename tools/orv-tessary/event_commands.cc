@@ -28,7 +28,7 @@ void DispatchEvent(const Json::Value& command) {
   NSEvent::dispatch(event, target);
 }
 
-ORV_STAND_IN_COMMAND("event", DispatchEvent);
+ORV_STAND_IN_COMMAND("event", EventKeys({"to_view"}), DispatchEvent);
 
 }  // namespace
 }  // namespace stand_in

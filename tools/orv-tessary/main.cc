@@ -25,12 +25,19 @@ bool ReadScenario(std::FILE* in, std::vector<scenario_lines::Line>* lines) {
   bool read = scenario_lines::ReadLines(in, lines, &error);
   for (auto line = lines->begin(); read && line != lines->end(); ++line) {
     const Json::Value& verb = line->object["do"];
+    const stand_in::Command* command =
+        verb.isString() ? stand_in::FindCommand(verb.asString()) : nullptr;
     if (!verb.isString()) {
       error = "missing \"do\"";
-    } else if (!stand_in::FindCommand(verb.asString())) {
+    } else if (!command) {
       error = "unknown command \"" + verb.asString() + "\"";
     } else {
-      continue;
+      try {
+        stand_in::RequireKnownKeys(line->object, command->keys, "\"" + verb.asString() + "\"");
+        continue;
+      } catch (const stand_in::Malformed& malformed) {
+        error = malformed.what();
+      }
     }
     error = "line " + std::to_string(line->number) + ": " + error;
     read = false;
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
   for (const scenario_lines::Line& line : lines) {
     try {
       NSAutoreleasePool pool;
-      (*stand_in::FindCommand(line.object["do"].asString()))(line.object);
+      stand_in::FindCommand(line.object["do"].asString())->handler(line.object);
       NSRunLoop::mainRunLoop()->runWaitedWork();
     } catch (const stand_in::Malformed& error) {
       std::fprintf(stderr, "ORVTessary: scenario line %llu: %s\n",

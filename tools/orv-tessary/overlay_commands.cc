@@ -125,9 +125,9 @@ void ClickOverlay(const Json::Value& command) {
   hit->mouseDown(NSEvent::eventWithFields(fields));
 }
 
-ORV_STAND_IN_COMMAND("overlay", MakeOverlay);
-ORV_STAND_IN_COMMAND("overlay_resize", ResizeOverlay);
-ORV_STAND_IN_COMMAND("overlay_click", ClickOverlay);
+ORV_STAND_IN_COMMAND("overlay", ORV_KEYS("bounds"), MakeOverlay);
+ORV_STAND_IN_COMMAND("overlay_resize", ORV_KEYS("size"), ResizeOverlay);
+ORV_STAND_IN_COMMAND("overlay_click", ORV_KEYS("point"), ClickOverlay);
 
 }  // namespace
 }  // namespace stand_in

@@ -276,12 +276,16 @@ const std::map<std::string, Method>& Methods() {
   return methods;
 }
 
-ORV_STAND_IN_COMMAND("root_window", MakeRootWindow);
+// What "root_window" and "set_root" set (StandInRootWindow::Set).
+const scenario_lines::Keys kRootWindowKeys = {
+    "browser", "browser_window", "closing", "browser_destroyed", "main_frame", "miniaturized"};
 
-ORV_STAND_IN_COMMAND("set_root",
+ORV_STAND_IN_COMMAND("root_window", kRootWindowKeys, MakeRootWindow);
+
+ORV_STAND_IN_COMMAND("set_root", kRootWindowKeys,
                      [](const Json::Value& command) { Scene().RequireRootWindow().Set(command); });
 
-ORV_STAND_IN_COMMAND("delegate", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("delegate", ORV_KEYS("method", "args"), [](const Json::Value& command) {
   const std::string selector = Text(command, "method", "");
   auto found = Methods().find(selector);
   if (found == Methods().end()) throw Malformed("the delegate has no method \"" + selector + "\"");
@@ -291,7 +295,7 @@ ORV_STAND_IN_COMMAND("delegate", [](const Json::Value& command) {
   Emit("result", found->second(Scene().RequireDelegate(), args));
 });
 
-ORV_STAND_IN_COMMAND("notify", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("notify", ORV_KEYS("name"), [](const Json::Value& command) {
   const std::string name = Text(command, "name", "");
   if (name.empty()) throw Malformed("\"notify\" needs a \"name\"");
   NSNotificationCenter::defaultCenter()->postNotificationName(name, NSApp());

@@ -4,7 +4,7 @@
 
 namespace {
 
-ORV_STAND_IN_COMMAND("run_loop",
+ORV_STAND_IN_COMMAND("run_loop", ORV_KEYS(),
                      [](const Json::Value&) { NSRunLoop::mainRunLoop()->runPending(); });
 
 }  // namespace

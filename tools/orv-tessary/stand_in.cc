@@ -1,6 +1,7 @@
 #include "stand_in.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -9,9 +10,9 @@
 namespace stand_in {
 namespace {
 
-std::map<std::string, CommandHandler>& Handlers() {
-  static std::map<std::string, CommandHandler> handlers;
-  return handlers;
+std::map<std::string, Command>& Commands() {
+  static std::map<std::string, Command> commands;
+  return commands;
 }
 
 std::mutex& OutputMutex() {
@@ -23,9 +24,23 @@ std::mutex& OutputMutex() {
 // OutputMutex().
 int transcript_error = 0;
 
+// True when every number in |value| is finite: JSON has no infinity, for
+// which the writer would put 1e+9999.
+bool AllFinite(const Json::Value& value) {
+  if (value.type() == Json::realValue) return std::isfinite(value.asDouble());
+  if (!value.isArray() && !value.isObject()) return true;
+  for (const Json::Value& member : value) {
+    if (!AllFinite(member)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Emit(const Json::Value& line) {
+  // Only a command's values (a rotation, a point) can run out of range, and
+  // commands run on the main thread, where Malformed ends the run.
+  if (!AllFinite(line)) throw Malformed("a number out of range for the transcript");
   Json::FastWriter writer;
   std::string text = writer.write(line);  // ends with a line feed
   std::lock_guard<std::mutex> lock(OutputMutex());
@@ -45,13 +60,19 @@ void Emit(const std::string& key, const Json::Value& value) {
   Emit(line);
 }
 
-bool RegisterCommand(const std::string& verb, CommandHandler handler) {
-  return Handlers().emplace(verb, std::move(handler)).second;
+bool RegisterCommand(const std::string& verb, scenario_lines::Keys keys, CommandHandler handler) {
+  return Commands().emplace(verb, Command{std::move(keys), std::move(handler)}).second;
 }
 
-const CommandHandler* FindCommand(const std::string& verb) {
-  auto found = Handlers().find(verb);
-  return found == Handlers().end() ? nullptr : &found->second;
+const Command* FindCommand(const std::string& verb) {
+  auto found = Commands().find(verb);
+  return found == Commands().end() ? nullptr : &found->second;
+}
+
+void RequireKnownKeys(const Json::Value& object, const scenario_lines::Keys& keys,
+                      const std::string& what) {
+  const std::string unknown = scenario_lines::UnknownKey(object, keys);
+  if (!unknown.empty()) throw Malformed("unknown key \"" + unknown + "\" in " + what);
 }
 
 double Number(const Json::Value& command, const char* key, double fallback) {

@@ -10,6 +10,7 @@
 
 #include <json/json.h>
 
+#include "scenario_lines.h"
 #include "shared/update_keys.h"
 
 #include <functional>
@@ -19,6 +20,8 @@
 namespace stand_in {
 
 // Writes one transcript line. Thread-safe; each line is flushed at once.
+// Throws Malformed, writing nothing, for a line with a number that is not
+// finite (JSON cannot hold it).
 void Emit(const Json::Value& line);
 // {KEY: VALUE} as one line.
 void Emit(const std::string& key, const Json::Value& value);
@@ -36,15 +39,25 @@ class Malformed : public std::runtime_error {
 // Runs one command; throws Malformed for a bad command.
 using CommandHandler = std::function<void(const Json::Value& command)>;
 
-// Makes `verb` ("do" value) run `handler`. Called during static
-// initialisation by ORV_STAND_IN_COMMAND.
-bool RegisterCommand(const std::string& verb, CommandHandler handler);
+// What a command knows: the keys its line may have (scenario_lines::Keys:
+// nested ones after a dot), checked before any line runs, and its handler.
+struct Command {
+  scenario_lines::Keys keys;
+  CommandHandler handler;
+};
 
+// Makes `verb` ("do" value) run `handler`, on lines of `keys` only. Called
+// during static initialisation by ORV_STAND_IN_COMMAND.
+bool RegisterCommand(const std::string& verb, scenario_lines::Keys keys, CommandHandler handler);
+
+// ORV_STAND_IN_COMMAND("verb", ORV_KEYS("a", "b.c"), handler)
+#define ORV_KEYS(...) \
+  ::scenario_lines::Keys { __VA_ARGS__ }
 #define ORV_STAND_IN_CONCAT2(a, b) a##b
 #define ORV_STAND_IN_CONCAT(a, b) ORV_STAND_IN_CONCAT2(a, b)
-#define ORV_STAND_IN_COMMAND(verb, handler)                      \
+#define ORV_STAND_IN_COMMAND(verb, keys, handler)                \
   static const bool ORV_STAND_IN_CONCAT(registered_, __LINE__) = \
-      ::stand_in::RegisterCommand(verb, handler)
+      ::stand_in::RegisterCommand(verb, keys, handler)
 
 // Readers of command fields that throw Malformed when a present field has
 // the wrong type. Points are [x, y], rectangles [x, y, width, height],
@@ -64,8 +77,14 @@ const Json::Value& Required(const Json::Value& command, const char* key);
 const orv::PublisherKey& PublisherKey();
 void SetPublisherKey(const orv::PublisherKey& key);
 
-// The handler registered for `verb`, or null.
-const CommandHandler* FindCommand(const std::string& verb);
+// The command registered for `verb`, or null.
+const Command* FindCommand(const std::string& verb);
+
+// Throws Malformed when `object` has a key that `keys` does not name (an
+// object of a command's line checked when it is read, an event given as an
+// argument, say).
+void RequireKnownKeys(const Json::Value& object, const scenario_lines::Keys& keys,
+                      const std::string& what);
 
 }  // namespace stand_in
 

@@ -53,14 +53,14 @@ void RunUntil(std::chrono::steady_clock::time_point limit) {
   if (!NSApp()->isTerminated()) NSRunLoop::mainRunLoop()->runUntil(limit);
 }
 
-ORV_STAND_IN_COMMAND("config", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("config", ORV_KEYS("text"), [](const Json::Value& command) {
   InstallUpdateTranscript();
   Required(command, "text");
   const std::string text = Text(command, "text", "");
   Emit("result", ORVConfiguration::get()->ApplyConfiguration(text));
 });
 
-ORV_STAND_IN_COMMAND("download", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("download", ORV_KEYS("url", "path"), [](const Json::Value& command) {
   InstallUpdateTranscript();
   Required(command, "url");
   Required(command, "path");
@@ -68,25 +68,27 @@ ORV_STAND_IN_COMMAND("download", [](const Json::Value& command) {
   Emit("result", downloader.Download());
 });
 
-ORV_STAND_IN_COMMAND("download_limits", [](const Json::Value& command) {
-  Required(command, "connect_ms");
-  Required(command, "low_speed_seconds");
-  // Only shorter than the default: a scenario cannot lift the size limit.
-  constexpr double kMaxBytes = FileDownloader::kMaxDownloadBytes;
-  FileDownloader::SetLimits(
-      {std::chrono::milliseconds(
-           static_cast<long>(NumberIn(command, "connect_ms", 0, 0, kLongestWaitSeconds * 1000))),
-       std::chrono::seconds(
-           static_cast<long>(NumberIn(command, "low_speed_seconds", 0, 0, kLongestWaitSeconds))),
-       static_cast<uint64_t>(NumberIn(command, "max_bytes", kMaxBytes, 0, kMaxBytes))});
-});
+ORV_STAND_IN_COMMAND("download_limits", ORV_KEYS("connect_ms", "low_speed_seconds", "max_bytes"),
+                     [](const Json::Value& command) {
+                       Required(command, "connect_ms");
+                       Required(command, "low_speed_seconds");
+                       // Only shorter than the default: a scenario cannot lift the size limit.
+                       constexpr double kMaxBytes = FileDownloader::kMaxDownloadBytes;
+                       FileDownloader::SetLimits(
+                           {std::chrono::milliseconds(static_cast<long>(
+                                NumberIn(command, "connect_ms", 0, 0, kLongestWaitSeconds * 1000))),
+                            std::chrono::seconds(static_cast<long>(
+                                NumberIn(command, "low_speed_seconds", 0, 0, kLongestWaitSeconds))),
+                            static_cast<uint64_t>(
+                                NumberIn(command, "max_bytes", kMaxBytes, 0, kMaxBytes))});
+                     });
 
-ORV_STAND_IN_COMMAND("updater", [](const Json::Value&) {
+ORV_STAND_IN_COMMAND("updater", ORV_KEYS(), [](const Json::Value&) {
   InstallUpdateTranscript();
   Updater();
 });
 
-ORV_STAND_IN_COMMAND("update", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("update", ORV_KEYS("url"), [](const Json::Value& command) {
   InstallUpdateTranscript();
   Required(command, "url");
   const std::string url = Text(command, "url", "");
@@ -99,7 +101,7 @@ ORV_STAND_IN_COMMAND("update", [](const Json::Value& command) {
   NSThread::waitForDetachedThreads();
 });
 
-ORV_STAND_IN_COMMAND("run", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("run", ORV_KEYS("seconds"), [](const Json::Value& command) {
   InstallUpdateTranscript();
   Required(command, "seconds");
   const double seconds = NumberIn(command, "seconds", 0, 0, kLongestWaitSeconds);

@@ -78,8 +78,15 @@ void SetSurroundings(const Json::Value& command) {
   }
 }
 
-ORV_STAND_IN_COMMAND("view", MakeView);
-ORV_STAND_IN_COMMAND("set", SetSurroundings);
+ORV_STAND_IN_COMMAND("view",
+                     ORV_KEYS("frame", "window.origin", "window.number", "window.scale", "browser",
+                              kBackground, kPopupShown, kPopupRequested),
+                     MakeView);
+ORV_STAND_IN_COMMAND("set",
+                     ORV_KEYS("browser", "focused_frame", "modifiers", kBackground, kPopupShown,
+                              kPopupRequested, "window.origin", "window.number", "window.scale",
+                              "live_resize", "scale"),
+                     SetSurroundings);
 
 }  // namespace
 }  // namespace stand_in

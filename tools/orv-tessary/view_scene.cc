@@ -133,6 +133,13 @@ cef_color_t ColorOf(const Json::Value& value, const char* what) {
   return static_cast<cef_color_t>(value.asUInt64());
 }
 
+scenario_lines::Keys EventKeys(const scenario_lines::Keys& more) {
+  scenario_lines::Keys keys = {"type",       "location",   "flags", "keyCode", "characters",
+                               "unmodified", "clickCount", "phase", "deltaX",  "deltaY"};
+  keys.insert(more.begin(), more.end());
+  return keys;
+}
+
 NSEvent* EventOf(const Json::Value& fields, const ViewScene& scene) {
   if (!fields.isObject()) throw Malformed("an event must be an object");
   NSEvent::Fields event;

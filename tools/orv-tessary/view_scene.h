@@ -67,6 +67,8 @@ CefRect IntRectOf(const Json::Value& value, const char* what);
 int IntOf(const Json::Value& value, const char* what);
 uint64_t UInt64Of(const Json::Value& value, const char* what);
 cef_color_t ColorOf(const Json::Value& value, const char* what);
+// The keys of an event's fields, and |more|.
+scenario_lines::Keys EventKeys(const scenario_lines::Keys& more);
 // An autoreleased NSEvent of the "event" command's fields, in `scene`'s window.
 NSEvent* EventOf(const Json::Value& fields, const ViewScene& scene);
 

@@ -7,7 +7,7 @@
 namespace stand_in {
 namespace {
 
-ORV_STAND_IN_COMMAND("window_call", [](const Json::Value& command) {
+ORV_STAND_IN_COMMAND("window_call", ORV_KEYS("method"), [](const Json::Value& command) {
   const std::string method = Text(command, "method", "");
   if (method != "canBecomeKeyWindow")
     throw Malformed("the window has no method \"" + method + "\" here");

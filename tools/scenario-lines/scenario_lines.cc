@@ -55,7 +55,28 @@ bool ReadObject(const Json::CharReaderBuilder& builder, const std::string& text,
   return true;
 }
 
+std::string UnknownKeyUnder(const Json::Value& object, const Keys& keys,
+                            const std::string& prefix) {
+  for (const std::string& name : object.getMemberNames()) {
+    const std::string path = prefix + name;
+    if (path == "do") continue;
+    const std::string inner = path + ".";
+    const auto nested = keys.lower_bound(inner);
+    const bool has_nested = nested != keys.end() && nested->compare(0, inner.size(), inner) == 0;
+    if (!keys.count(path) && !has_nested) return path;
+    if (has_nested && object[name].isObject()) {
+      const std::string unknown = UnknownKeyUnder(object[name], keys, inner);
+      if (!unknown.empty()) return unknown;
+    }
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string UnknownKey(const Json::Value& object, const Keys& keys) {
+  return UnknownKeyUnder(object, keys, "");
+}
 
 bool ReadLines(std::FILE* in, std::vector<Line>* lines, std::string* error) {
   Json::CharReaderBuilder builder;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ struct Line {
 // |in| cannot be read (a folder, say), with |error| saying why. |lines| is
 // then incomplete.
 bool ReadLines(std::FILE* in, std::vector<Line>* lines, std::string* error);
+
+// The keys a command's object may have besides "do". A key whose value is
+// an object of keys of its own names them after a dot ("window.origin");
+// an object value without such names is not looked into.
+using Keys = std::set<std::string>;
+
+// The first member of |object| that |keys| does not name, as its path
+// ("window.orign"); "" when |keys| names every one.
+std::string UnknownKey(const Json::Value& object, const Keys& keys);
 
 enum class JsonParse { kParsed, kInvalid, kTooDeep };
 
