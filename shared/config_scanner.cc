@@ -49,6 +49,14 @@ class Scanner {
           i = MaskValue(separator + 1, text_[separator] == '=' ? "&" : ",}]");
           continue;
         }
+        // Anything else after the name, but the end of the text or of a
+        // comment, may be its value in a form not known here ("secret S1",
+        // <secret>S1</secret>): fail closed.
+        if (separator < text_.size() && text_.compare(separator, 2, "*/") != 0) {
+          out_.append(text_, i, key_end - i);
+          FailClosed(key_end);
+          return;
+        }
       }
       // Copy a whole word at once so that its tail is not taken for a key.
       size_t next = i + 1;

@@ -61,6 +61,11 @@ const std::vector<SecretShape>& Shapes() {
       {"escapes outside a string", "x={\\u0022secret\\u0022:\\u0022Zk21q\\u0022}", "Zk21q"},
       {"a comment in a text that parses", "{\"deviceId\":1 /* secret: Zk22q */}", "Zk22q"},
       {"a name holding JSON", "{\"{\\\"secret\\\":\\\"Zk23q\\\"}\":1}", "Zk23q"},
+      // A name followed by neither ':' nor '=', and a password holding '\''.
+      {"a value after a tag", DeviceId("<secret>Zk24q</secret>"), "Zk24q"},
+      {"a value after a blank", DeviceId("secret Zk25q"), "Zk25q"},
+      {"a password with an apostrophe",
+       R"({"config":{"httpsProxy":"http://u:it'sZk26q@proxy:8080"}})", "Zk26q"},
   };
   return shapes;
 }

@@ -94,6 +94,13 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{\"secret\"\f: \"S\"}", "{\"secret\"\f: \"***\"}"},
       {"{\"secret\"\xC2\xA0: \"S\"}", "{\"secret\"***"},
       {"{[\"secret\"] : 'S', `groupKey`: G}", "{[\"secret\"] : '***', `groupKey`: ***}"},
+      // A name followed by anything but a separator, the end of the text or
+      // of a comment: where its value ends cannot be told.
+      {"secret S1", "secret***"},
+      {"<secret>S1</secret>", "<secret***"},
+      {"[\"secret\", \"S1\"", "[\"secret\"***"},
+      {"secret", "secret"},
+      {"/* secret */ x", "/* secret */ x"},
       // Form-encoded text: a value runs to the next '&'.
       {"a=1&secret=S, T&groupKey=G&b=2", "a=1&secret=***&groupKey=***&b=2"},
       // Decoded once more, a text that shows anything to hide is hidden.
@@ -106,6 +113,7 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       // Single-quoted names are decoded like double-quoted ones.
       {"{'sec\\u0072et':'s13', 'group\\x':1}", "{'sec\\u0072et':'***', 'group\\x':1}"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
+      {"proxy: http://u:it's@h", "proxy: http://u:***@h"},
       {"proxy: u:pa:ss word@h, mail: a@b", "proxy: u:***@h, mail: a@b"},
       {"{\"secret\":", "{\"secret\":"},
       {"{\"other\":1", "{\"other\":1"},
