@@ -84,14 +84,16 @@ std::string LowerExtension(const std::string& name) {
 
 enum class Read { kWhole, kTooLarge, kUnreadable };
 
-// The whole of the regular file |name| in |folder| (a link counts by what it
-// points to) when it is at most |limit| bytes long. Opened without blocking,
-// so a device or pipe under a saved name cannot hold the renderer.
-Read ReadSavedFile(int folder, const char* name, size_t limit, std::string* text) {
-  ScopedFd file(openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+// The whole of the regular file |name| in |folder|, shown as |shown|, when
+// it is at most |limit| bytes long. The folder is open to every user, so a
+// link there counts only by a trusted owner. Opened without blocking, so
+// that a pipe a trusted link points to cannot hold the renderer.
+Read ReadSavedFile(int folder, const std::string& name, const std::string& shown, size_t limit,
+                   std::string* text) {
+  ScopedFd file(-1);
+  readiness_folder::OpenTrusted(folder, name, shown, O_RDONLY | O_NONBLOCK, S_IFREG, &file);
   struct stat status;
-  if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-    return Read::kUnreadable;
+  if (file.get() < 0 || fstat(file.get(), &status) != 0) return Read::kUnreadable;
   if (static_cast<uintmax_t>(status.st_size) > limit) return Read::kTooLarge;
   // The size can grow meanwhile: read one byte past the bound to notice.
   char buffer[65536];
@@ -239,8 +241,8 @@ CefRefPtr<CefV8Value> ORVReadinessTests::GetV8Payload(
 }
 
 std::string ORVReadinessTests::RetrieveStored() {
-  ScopedFd folder(readiness_folder::OpenOrCreateSavedFolder(platform_info::storedChecksPath(),
-                                                            /*reset_bits=*/true));
+  const std::string path = platform_info::storedChecksPath();
+  ScopedFd folder(readiness_folder::OpenOrCreateSavedFolder(path, /*reset_bits=*/true));
   if (folder.get() < 0) return "{}";
   DIR* listing = fdopendir(folder.get());
   if (!listing) return json_compat::FastWrite(Json::Value());
@@ -252,9 +254,9 @@ std::string ORVReadinessTests::RetrieveStored() {
     const std::string name = entry->d_name;
     if (LowerExtension(name) != ".json") continue;
     std::string text;
-    const Read read = budget.TakeFile()
-                          ? ReadSavedFile(dirfd(listing), entry->d_name, budget.bytes_left(), &text)
-                          : Read::kTooLarge;
+    const Read read = budget.TakeFile() ? ReadSavedFile(dirfd(listing), name, path + "/" + name,
+                                                        budget.bytes_left(), &text)
+                                        : Read::kTooLarge;
     if (read == Read::kUnreadable) continue;
     // A file that grew past the bound while it was read counts what was read.
     const size_t values = read == Read::kWhole ? ValuesAtMost(text) : SIZE_MAX;

@@ -1,19 +1,30 @@
 #include "shared/readiness_folder.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <log4cxx/logger.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "shared/scoped_fd.h"
-
 namespace readiness_folder {
 namespace {
 
 const int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-enum class Found { kNothing, kRealFolder, kLinkedFolder, kUnusable };
+// True when |fd| is open on an object of |type|.
+bool IsOfType(int fd, mode_t type) {
+  struct stat status;
+  return fstat(fd, &status) == 0 && (status.st_mode & S_IFMT) == type;
+}
+
+// |fd| into |*opened| as |found| when it is of |type|; kUnusable otherwise.
+Found Keep(int fd, mode_t type, Found found, ScopedFd* opened) {
+  opened->reset(fd);
+  if (fd >= 0 && IsOfType(fd, type)) return found;
+  opened->reset(-1);
+  return Found::kUnusable;
+}
 
 // What is at |path| as the saved-results folder, opened into |*folder| when
 // it is one to use.
@@ -22,34 +33,45 @@ Found OpenSavedFolder(const std::string& path, ScopedFd* folder) {
   const std::string parent_path =
       slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  ScopedFd parent(open(parent_path.c_str(), kFolderFlags));
-  struct stat status;
-  if (parent.get() < 0 || fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-    return Found::kNothing;
-  if (S_ISDIR(status.st_mode)) {
-    folder->reset(openat(parent.get(), name.c_str(), kFolderFlags | O_NOFOLLOW));
-    return folder->get() < 0 ? Found::kUnusable : Found::kRealFolder;
-  }
-  if (!S_ISLNK(status.st_mode)) return Found::kUnusable;
-  if (status.st_uid != geteuid() && status.st_uid != 0) {
-    LOG4CXX_WARN(log4cxx::Logger::getLogger("com.orv.sb.ORVReadinessTests"),
-                 "Not using " << path << ": a link of user " << status.st_uid
-                              << ", neither this process's user nor root");
-    return Found::kUnusable;
-  }
-  // The target of the very link whose owner was checked: a link swapped in
-  // meanwhile is not followed.
-  char target[PATH_MAX];
-  const ssize_t length = readlinkat(parent.get(), name.c_str(), target, sizeof(target) - 1);
-  if (length < 0) return Found::kUnusable;
-  target[length] = '\0';
-  folder->reset(openat(parent.get(), target, kFolderFlags));
-  return folder->get() < 0 ? Found::kUnusable : Found::kLinkedFolder;
+  // Only looked in: the right to pass through it is enough.
+  ScopedFd parent(open(parent_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (parent.get() < 0) return Found::kNothing;
+  return OpenTrusted(parent.get(), name, path, kFolderFlags, S_IFDIR, folder);
 }
 
 }  // namespace
 
 int OpenAnyFolder(const std::string& path) { return open(path.c_str(), kFolderFlags); }
+
+Found OpenTrusted(int folder, const std::string& name, const std::string& shown, int flags,
+                  mode_t type, ScopedFd* opened) {
+  opened->reset(-1);
+  // The name itself, never what it points to: its type and owner are read
+  // from this handle, and a link's target from the very link checked, so a
+  // name swapped meanwhile is not followed.
+  ScopedFd handle(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (handle.get() < 0) return errno == ENOENT ? Found::kNothing : Found::kUnusable;
+  struct stat status;
+  if (fstat(handle.get(), &status) != 0) return Found::kUnusable;
+  if (!S_ISLNK(status.st_mode)) {
+    // Checked before opening, so that no device is opened for a file.
+    if ((status.st_mode & S_IFMT) != type) return Found::kUnusable;
+    return Keep(openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC), type, Found::kReal,
+                opened);
+  }
+  if (status.st_uid != geteuid() && status.st_uid != 0) {
+    LOG4CXX_WARN(log4cxx::Logger::getLogger("com.orv.sb.ORVReadinessTests"),
+                 "Not using " << shown << ": a link of user " << status.st_uid
+                              << ", neither this process's user nor root");
+    return Found::kUnusable;
+  }
+  char target[PATH_MAX];
+  const ssize_t length = readlinkat(handle.get(), "", target, sizeof(target) - 1);
+  if (length < 0) return Found::kUnusable;
+  target[length] = '\0';
+  // A relative target is read from the folder that holds the link.
+  return Keep(openat(folder, target, flags | O_CLOEXEC), type, Found::kLinked, opened);
+}
 
 int OpenOrCreateSavedFolder(const std::string& path, bool reset_bits) {
   ScopedFd folder(-1);
@@ -59,11 +81,11 @@ int OpenOrCreateSavedFolder(const std::string& path, bool reset_bits) {
     // was made by someone else.
     if (mkdir(path.c_str(), 0777) != 0) return -1;
     found = OpenSavedFolder(path, &folder);
-    if (found != Found::kRealFolder) return -1;
+    if (found != Found::kReal) return -1;
     reset_bits = true;
   }
-  if (found == Found::kRealFolder && reset_bits) fchmod(folder.get(), 0777);
-  return found == Found::kRealFolder || found == Found::kLinkedFolder ? folder.release() : -1;
+  if (found == Found::kReal && reset_bits) fchmod(folder.get(), 0777);
+  return found == Found::kReal || found == Found::kLinked ? folder.release() : -1;
 }
 
 }  // namespace readiness_folder

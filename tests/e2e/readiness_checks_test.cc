@@ -307,16 +307,22 @@ TEST(ReadinessHostTest, ReadingSavedResultsKeepsToItsBoundsWhateverTheFolderHold
   }
 }
 
-// The folder that holds the bundle is open to others: a link at the
-// saved-results folder counts only when it is root's or this user's.
-TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsAsTheSavedResultsFolder) {
+// The folder that holds the bundle is open to others, and so is the
+// saved-results folder: a link at the folder, or at a file in it, counts
+// only when it is root's or this user's.
+TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsInTheSavedResults) {
   const struct {
     const char* what;
+    bool at_folder;  // else a file link in a real folder beside a.json
     uid_t owner;
-    bool counts;
+    bool folder_test_passes;
+    const char* saved_text;
   } cases[] = {
-      {"another user's link", 65534, false},
-      {"root's own link", 0, true},
+      {"another user's link at the folder", true, 65534, false, "{}"},
+      {"root's own link at the folder", true, 0, true, "{\"key.json\":{\"key\":\"s3cr3t\"}}\n"},
+      {"another user's link at a file", false, 65534, true, "{\"a.json\":1}\n"},
+      {"root's own link at a file", false, 0, true,
+       "{\"a.json\":1,\"planted.json\":{\"key\":\"s3cr3t\"}}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -325,8 +331,14 @@ TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsAsTheSavedResultsFolder) {
     const std::string secret = install.root() + "/root-only";
     mkdir(secret.c_str(), 0700);
     WriteFile(secret + "/key.json", R"({"key": "s3cr3t"})");
-    ASSERT_EQ(symlink(secret.c_str(), install.saved().c_str()), 0);
-    ASSERT_EQ(lchown(install.saved().c_str(), c.owner, c.owner), 0);
+    std::string link = install.saved();
+    if (!c.at_folder) {
+      mkdir(install.saved().c_str(), 0777);
+      WriteFile(install.saved() + "/a.json", "1");
+      link += "/planted.json";
+    }
+    ASSERT_EQ(symlink((c.at_folder ? secret : secret + "/key.json").c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
     HostRun run =
         install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
                               Eval(1, "main", kGetSavedReadiness), Eval(1, "main", kWarnings)}));
@@ -334,24 +346,31 @@ TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsAsTheSavedResultsFolder) {
     const std::vector<Json::Value> values = Evals(run);
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0][0][1].asString(),
-              c.counts ? FolderTestList(install, true, "You can write to the folder(s).")
-                       : FolderTestList(install, false,
-                                        "Folder name does not exist: [" + install.saved() + "]"));
-    EXPECT_EQ(values[1][0], Event("getSavedReadiness",
-                                  c.counts ? "{\"key.json\":{\"key\":\"s3cr3t\"}}\n" : "{}"));
-    // One line for each of the two uses.
-    EXPECT_EQ(Containing(values[2], "Not using " + install.saved() +
+              c.folder_test_passes
+                  ? FolderTestList(install, true, "You can write to the folder(s).")
+                  : FolderTestList(install, false,
+                                   "Folder name does not exist: [" + install.saved() + "]"));
+    EXPECT_EQ(values[1][0], Event("getSavedReadiness", c.saved_text));
+    // One line for each use: both checks use the folder, only the reading
+    // the files in it.
+    const size_t warned = c.owner == 0 ? 0u : (c.at_folder ? 2u : 1u);
+    EXPECT_EQ(Containing(values[2], "Not using " + link +
                                         ": a link of user 65534, neither this process's user"
                                         " nor root")
                   .size(),
-              c.counts ? 0u : 2u)
+              warned)
         << values[2];
+    for (const Json::Value& value : values) {
+      if (c.owner != 0) {
+        EXPECT_EQ(value.toStyledString().find("s3cr3t"), std::string::npos);
+      }
+    }
     // Nothing made, removed or changed through the link, nor in its place.
     EXPECT_EQ(NamesIn(secret), std::vector<std::string>{"key.json"});
     EXPECT_EQ(ModeOf(secret), 0700);
-    struct stat link;
-    ASSERT_EQ(lstat(install.saved().c_str(), &link), 0);
-    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    struct stat status;
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
   }
 }
 
