@@ -529,6 +529,95 @@ TEST(BridgeHostTest, ACallPastTheByteBoundIsRefusedAndTheRendererLives) {
   EXPECT_EQ(events[1], ParseJson(R"(["After", "small"])"));
 }
 
+// Converting an array runs the page's getters, and a getter can call the
+// bridge again while the outer call holds what it copied: twelve calls
+// nested so, each of 10 MiB (5 copies of one string of 1 Mi characters),
+// share one byte bound. The seventh passes it; it and every call still
+// converting around it are refused, and the renderer goes on answering.
+TEST(BridgeHostTest, CallsNestedThroughGettersShareOneByteBound) {
+  HostRun run =
+      RunHost(Scenario({RecordingBrowser(),
+                        Eval(1, "main",
+                             "var s = 'x'.repeat(1 << 20);"
+                             " function nest(level) {"
+                             "   var a = [s, s, s, s, s];"
+                             "   Object.defineProperty(a, 5, {enumerable: true, get: function() {"
+                             "     if (level < 11) ORV_native.emit({event: 'L' + (level + 1),"
+                             "                                      payload: nest(level + 1)});"
+                             "     return level; }});"
+                             "   return a;"
+                             " }"
+                             " ORV_native.emit({event: 'L0', payload: nest(0)}); 'answered'"),
+                        Eval(1, "main",
+                             "received = []; ORV_native.emit({event: 'After', payload: ['small']});"
+                             " ORV_native.emit({event: 'DoSendLogs'});"
+                             " received.filter(function(r) { return r[1] == 'error'; })"
+                             "  .map(function(r) { return r[2].replace(/^.* - /, ''); })")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "answered");
+  // Six calls of 10 MiB and 4 bytes of name each, the seventh's name and two
+  // of its copies.
+  ASSERT_EQ(values[1].size(), 8u) << values[1];
+  EXPECT_EQ(values[1][0].asString(),
+            "Strings too large to convert: 67108892 bytes and more, bound 67108864 bytes"
+            " per conversion");
+  for (Json::ArrayIndex i = 1; i < values[1].size(); ++i) {
+    EXPECT_THAT(values[1][i].asString(),
+                ::testing::MatchesRegex("failed to xfer argument 1 = 0x[0-9a-f]+"));
+  }
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  ASSERT_EQ(events.size(), 9u);
+  for (int level = 0; level <= 6; ++level) {
+    EXPECT_EQ(events[6 - level], ParseJson("[\"L" + std::to_string(level) + "\", null]"));
+  }
+  EXPECT_EQ(events[7], ParseJson(R"(["After", ["small"]])"));
+}
+
+// DoSendLogs reads App.attributes after the call's arguments are copied and
+// before they are sent; a getter there can call the bridge again. Twelve
+// such calls of 10 MiB each share one byte bound: the first six are sent
+// whole, the seventh passes the bound, and every string after it is refused.
+TEST(BridgeHostTest, CallsMadeWhileSendingLogsShareTheCallsByteBound) {
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(),
+       Eval(1, "main",
+            "var s = 'x'.repeat(1 << 20), depth = 0;"
+            " App = {get attributes() {"
+            "   if (depth < 11) {"
+            "     depth++; ORV_native.emit({event: 'DoSendLogs', payload: [s, s, s, s, s]});"
+            "   }"
+            "   return {}; }};"
+            " received = []; ORV_native.emit({event: 'DoSendLogs', payload: [s, s, s, s, s]});"
+            " App = {attributes: {}};"
+            " received.filter(function(r) { return r[1] == 'error'; })"
+            "  .map(function(r) { return r[2].replace(/^.* - /, ''); })")}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  // Six calls of 10 MiB and 20 bytes of name each, the seventh's name and two
+  // of its copies; past it both arguments of every call are refused.
+  ASSERT_EQ(values[0].size(), 12u) << values[0];
+  EXPECT_EQ(values[0][0].asString(),
+            "Strings too large to convert: 67109004 bytes and more, bound 67108864 bytes"
+            " per conversion");
+  for (Json::ArrayIndex i = 1; i < values[0].size(); ++i) {
+    EXPECT_THAT(values[0][i].asString(),
+                ::testing::MatchesRegex("failed to xfer argument [01] = 0x[0-9a-f]+"));
+  }
+  // Sent innermost first.
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  ASSERT_EQ(events.size(), 12u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(events[i], ParseJson("[null, null]"));
+  EXPECT_EQ(events[5], ParseJson(R"(["DoSendLogs", null])"));
+  for (int i = 6; i < 12; ++i) {
+    EXPECT_EQ(events[i][0], "DoSendLogs");
+    ASSERT_EQ(events[i][1].size(), 5u);
+    EXPECT_EQ(events[i][1][4].asString(), std::string(1 << 20, 'x'));
+  }
+}
+
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {
   const std::string page =
       "var emitted = []; var ORV = {eventBridge: {receiver: {"
