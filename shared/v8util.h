@@ -37,9 +37,10 @@ const size_t kMaxConvertedBytes = 64 * 1024 * 1024;
 // A conversion made on a thread while another one lives there shares the
 // other's budget: converting runs page getters, and a getter can make a
 // native call of its own while the outer call holds what it copied. So the
-// bounds hold for a call and every call it sets off, however deep. Make one
-// for as long as the call holds converted values, and destroy them in the
-// reverse order of their making (on the stack).
+// bounds hold for a call and every call it sets off, however deep; the
+// value that each of them is converting when the byte bound is passed is
+// refused. Make one for as long as the call holds converted values, and
+// destroy them in the reverse order of their making (on the stack).
 class Conversion {
  public:
   Conversion();
@@ -92,7 +93,8 @@ class Conversion {
   Budget* const budget_;
 };
 
-// One value, or one array's elements, through a conversion of its own.
+// One value, or one array's elements, through a conversion of their own
+// (sharing the budget of one that lives on the thread, as any does).
 bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
 bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
 
