@@ -54,11 +54,12 @@ std::string ThreadIdText() {
 // Sizes the message's argument list to the arguments and converts each into
 // its entry; an argument the conversion refuses is logged and stays null.
 // One conversion for all of them: its bounds hold for the call as a whole.
-void copyArgsToMessage(const CefV8ValueList& arguments, CefRefPtr<CefProcessMessage> message,
-                       log4cxx::LoggerPtr logger) {
+// The caller keeps |conversion| until the message is sent, so that page code
+// run meanwhile cannot copy more through calls of its own.
+void copyArgsToMessage(const CefV8ValueList& arguments, v8util::Conversion& conversion,
+                       CefRefPtr<CefProcessMessage> message, log4cxx::LoggerPtr logger) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetSize(arguments.size());
-  v8util::Conversion conversion;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (!conversion.SetListValue(list, static_cast<int>(i), arguments[i])) {
       LOG4CXX_ERROR(logger,
@@ -179,8 +180,11 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments, CefString& excepti
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) return false;
 
+  // Lives until the message is sent: the local steps below run page code
+  // (DoSendLogs reads App.attributes).
+  v8util::Conversion conversion;
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kEventMessage);
-  copyArgsToMessage(arguments, message, logger);
+  copyArgsToMessage(arguments, conversion, message, logger);
   LOG4CXX_DEBUG(logger,
                 "Sending event with " << message->GetArgumentList()->GetSize() << " arguments");
 
@@ -206,8 +210,9 @@ bool TriggerHandler::Quit(const CefV8ValueList& arguments) {
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) return false;
 
+  v8util::Conversion conversion;
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kQuitMessage);
-  copyArgsToMessage(arguments, message, logger);
+  copyArgsToMessage(arguments, conversion, message, logger);
   LOG4CXX_DEBUG(logger,
                 "Sending quit event, arglist size=" << message->GetArgumentList()->GetSize());
   // The browser process decides what quitting means; the renderer runs on.

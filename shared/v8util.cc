@@ -11,11 +11,17 @@ log4cxx::LoggerPtr Logger() { return log4cxx::Logger::getLogger("com.orv.sb.v8ut
 
 }  // namespace
 
+thread_local Conversion::Budget* Conversion::active_ = nullptr;
+
 Conversion::Conversion()
-    : elements_left_(kMaxConvertedElements),
-      bytes_left_(kMaxConvertedBytes),
-      strings_refused_(0),
-      told_too_large_(false) {}
+    : own_{kMaxConvertedElements, kMaxConvertedBytes, 0, false},
+      budget_(active_ ? active_ : &own_) {
+  active_ = budget_;
+}
+
+Conversion::~Conversion() {
+  if (active_ == &own_) active_ = nullptr;
+}
 
 // The length of |array| when the conversion may descend into it, taking its
 // elements from the budget; -1 when it is refused.
@@ -26,20 +32,20 @@ int Conversion::AdmittedLength(CefRefPtr<CefV8Value> array) {
   }
   // A negative length is an array too long for CEF to count.
   const int length = array->GetArrayLength();
-  if (length < 0 || length > elements_left_) {
+  if (length < 0 || length > budget_->elements_left) {
     // Once the budget is spent every further array is refused: the first
     // refusal is told, so that a page cannot flood the log through one call.
-    if (!told_too_large_) {
+    if (!budget_->told_too_large) {
       LOG4CXX_ERROR(Logger(), "Array too large to convert: length "
                                   << (length < 0 ? "over 2147483647" : std::to_string(length))
                                   << ", bound " << kMaxConvertedElements
-                                  << " elements per conversion (" << elements_left_
+                                  << " elements per conversion (" << budget_->elements_left
                                   << " of them left)");
     }
-    told_too_large_ = true;
+    budget_->told_too_large = true;
     return -1;
   }
-  elements_left_ -= length;
+  budget_->elements_left -= length;
   return length;
 }
 
@@ -47,18 +53,18 @@ int Conversion::AdmittedLength(CefRefPtr<CefV8Value> array) {
 // bytes; false, for good, once a string did not.
 bool Conversion::AdmitString(const CefString& text) {
   const size_t bytes = text.size() * sizeof(CefString::char_type);
-  if (strings_refused_ == 0 && bytes <= bytes_left_) {
-    bytes_left_ -= bytes;
+  if (budget_->strings_refused == 0 && bytes <= budget_->bytes_left) {
+    budget_->bytes_left -= bytes;
     return true;
   }
-  if (!told_too_large_) {
+  if (!budget_->told_too_large) {
     LOG4CXX_ERROR(Logger(), "Strings too large to convert: "
-                                << kMaxConvertedBytes - bytes_left_ + bytes
+                                << kMaxConvertedBytes - budget_->bytes_left + bytes
                                 << " bytes and more, bound " << kMaxConvertedBytes
                                 << " bytes per conversion");
   }
-  told_too_large_ = true;
-  ++strings_refused_;
+  budget_->told_too_large = true;
+  ++budget_->strings_refused;
   return false;
 }
 
@@ -69,9 +75,9 @@ bool Conversion::ConvertElements(CefRefPtr<CefV8Value> source, int length,
   if (length == 0) return true;
   target->SetSize(static_cast<size_t>(length));
   path_.push_back(source);
-  const int refused_before = strings_refused_;
+  const int refused_before = budget_->strings_refused;
   bool all_converted = true;
-  for (int i = 0; i < length && strings_refused_ == refused_before; ++i) {
+  for (int i = 0; i < length && budget_->strings_refused == refused_before; ++i) {
     if (!Convert(target, i, source->GetValue(i))) all_converted = false;
   }
   path_.pop_back();
@@ -109,9 +115,9 @@ bool Conversion::Convert(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV
 
 bool Conversion::SetListValue(CefRefPtr<CefListValue> list, int index,
                               CefRefPtr<CefV8Value> value) {
-  const int refused_before = strings_refused_;
+  const int refused_before = budget_->strings_refused;
   const bool converted = Convert(list, index, value);
-  if (strings_refused_ == refused_before) return converted;
+  if (budget_->strings_refused == refused_before) return converted;
   // Nothing of a value past the byte bound travels: not a part of it that
   // would pass for the whole.
   list->SetNull(index);
@@ -122,9 +128,9 @@ bool Conversion::SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> t
   if (!source->IsArray()) return false;
   const int length = AdmittedLength(source);
   if (length < 0) return false;
-  const int refused_before = strings_refused_;
+  const int refused_before = budget_->strings_refused;
   const bool converted = ConvertElements(source, length, target);
-  if (strings_refused_ == refused_before) return converted;
+  if (budget_->strings_refused == refused_before) return converted;
   target->Clear();
   return false;
 }

@@ -33,9 +33,20 @@ const size_t kMaxConvertedBytes = 64 * 1024 * 1024;
 // every later value that holds a string. The first refusal for either bound
 // is logged at ERROR ("Array too large to convert: length N, bound ..." or
 // "Strings too large to convert: N bytes and more, bound ...").
+//
+// A conversion made on a thread while another one lives there shares the
+// other's budget: converting runs page getters, and a getter can make a
+// native call of its own while the outer call holds what it copied. So the
+// bounds hold for a call and every call it sets off, however deep; the
+// value that each of them is converting when the byte bound is passed is
+// refused. Make one for as long as the call holds converted values, and
+// destroy them in the reverse order of their making (on the stack).
 class Conversion {
  public:
   Conversion();
+  ~Conversion();
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
 
   // Stores |value| converted at |index| of |list|, which the caller has
   // already sized. Strings, booleans, integers (CEF's IsInt) and other
@@ -55,23 +66,35 @@ class Conversion {
   bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
 
  private:
+  // What is left to copy, shared by nested conversions.
+  struct Budget {
+    int elements_left;
+    size_t bytes_left;
+    // Strings refused since the byte bound was passed; an array in which one
+    // is refused stops there, since its top-level value is refused anyway.
+    int strings_refused;
+    bool told_too_large;
+  };
+
   int AdmittedLength(CefRefPtr<CefV8Value> array);
   bool AdmitString(const CefString& text);
   bool ConvertElements(CefRefPtr<CefV8Value> source, int length, CefRefPtr<CefListValue> target);
   bool Convert(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
 
+  // The budget of the outermost conversion living on this thread; null when
+  // none does.
+  static thread_local Budget* active_;
+
   // The arrays being converted, outermost first: an array met again inside
   // itself, or past the depth bound, is refused so that conversion ends.
   std::vector<CefRefPtr<CefV8Value>> path_;
-  int elements_left_;
-  size_t bytes_left_;
-  // Strings refused since the byte bound was passed; an array in which one
-  // is refused stops there, since its top-level value is refused anyway.
-  int strings_refused_;
-  bool told_too_large_;
+  Budget own_;
+  // own_, or the budget that was active when this conversion was made.
+  Budget* const budget_;
 };
 
-// One value, or one array's elements, through a conversion of its own.
+// One value, or one array's elements, through a conversion of their own
+// (sharing the budget of one that lives on the thread, as any does).
 bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
 bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
 

@@ -32,6 +32,13 @@ bool LoggedContaining(const HostRun& run, const std::string& text) {
 // The log lines delivered into the page: ["LogMessage", level, line] each.
 const char kDeliveredLines[] = "received.filter(function(r) { return r[0] == 'LogMessage'; })";
 
+// Page script: delivers the queued log lines, then gives the ERROR lines in
+// `received`, each without its prefix.
+const char kErrorLines[] =
+    " ORV_native.emit({event: 'DoSendLogs'});"
+    " received.filter(function(r) { return r[1] == 'error'; })"
+    "  .map(function(r) { return r[2].replace(/^.* - /, ''); })";
+
 bool HasLine(const Json::Value& delivered, const std::string& level, const std::string& ending) {
   for (const Json::Value& entry : delivered) {
     const std::string line = entry[2].asString();
@@ -443,10 +450,8 @@ TEST(BridgeHostTest, ArraysTooLongOrTooBranchedAreRefusedAndTheRendererLives) {
                      " ORV_native.emit({event: 'Shared', payload: shared});"
                      " 'answered'"),
                 Eval(1, "main",
-                     "received = []; ORV_native.emit({event: 'Inner', payload: [1, big]});"
-                     " ORV_native.emit({event: 'DoSendLogs'});"
-                     " received.filter(function(r) { return r[1] == 'error'; })"
-                     "  .map(function(r) { return r[2].replace(/^.* - /, ''); })"),
+                     "received = []; ORV_native.emit({event: 'Inner', payload: [1, big]});" +
+                         std::string(kErrorLines)),
                 // A list as long as an int counts gets no test appended, without
                 // overflow, and goes back to the page as it came.
                 Eval(1, "main",
@@ -507,10 +512,8 @@ TEST(BridgeHostTest, ACallPastTheByteBoundIsRefusedAndTheRendererLives) {
                      "var s = 'x'.repeat(1 << 20), a = []; for (i = 0; i < 400; i++) a.push(s);"
                      " ORV_native.emit({event: 'y', payload: a}); 'answered'"),
                 Eval(1, "main",
-                     "received = []; ORV_native.emit({event: 'After', payload: 'small'});"
-                     " ORV_native.emit({event: 'DoSendLogs'});"
-                     " received.filter(function(r) { return r[1] == 'error'; })"
-                     "  .map(function(r) { return r[2].replace(/^.* - /, ''); })")}));
+                     "received = []; ORV_native.emit({event: 'After', payload: 'small'});" +
+                         std::string(kErrorLines))}));
   ASSERT_TRUE(RanCleanly(run)) << run.errors;
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 2u);
@@ -527,6 +530,95 @@ TEST(BridgeHostTest, ACallPastTheByteBoundIsRefusedAndTheRendererLives) {
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0], ParseJson(R"(["y", null])"));
   EXPECT_EQ(events[1], ParseJson(R"(["After", "small"])"));
+}
+
+// Converting an array runs the page's getters, and a getter can call the
+// bridge again while the outer call holds what it copied: twelve calls
+// nested so, each of 10 MiB (5 copies of one string of 1 Mi characters),
+// share one byte bound. The seventh passes it; it and every call still
+// converting around it are refused, and the renderer goes on answering.
+TEST(BridgeHostTest, CallsNestedThroughGettersShareOneByteBound) {
+  HostRun run = RunHost(
+      Scenario({RecordingBrowser(),
+                Eval(1, "main",
+                     "var s = 'x'.repeat(1 << 20);"
+                     " function nest(level) {"
+                     "   var a = [s, s, s, s, s];"
+                     "   Object.defineProperty(a, 5, {enumerable: true, get: function() {"
+                     "     if (level < 11) ORV_native.emit({event: 'L' + (level + 1),"
+                     "                                      payload: nest(level + 1)});"
+                     "     return level; }});"
+                     "   return a;"
+                     " }"
+                     " ORV_native.emit({event: 'L0', payload: nest(0)}); 'answered'"),
+                Eval(1, "main",
+                     "received = []; ORV_native.emit({event: 'After', payload: ['small']});" +
+                         std::string(kErrorLines))}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0], "answered");
+  // Six calls of 10 MiB and 4 bytes of name each, the seventh's name and two
+  // of its copies.
+  ASSERT_EQ(values[1].size(), 8u) << values[1];
+  EXPECT_EQ(values[1][0].asString(),
+            "Strings too large to convert: 67108892 bytes and more, bound 67108864 bytes"
+            " per conversion");
+  for (Json::ArrayIndex i = 1; i < values[1].size(); ++i) {
+    EXPECT_THAT(values[1][i].asString(),
+                ::testing::MatchesRegex("failed to xfer argument 1 = 0x[0-9a-f]+"));
+  }
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  ASSERT_EQ(events.size(), 9u);
+  for (int level = 0; level <= 6; ++level) {
+    EXPECT_EQ(events[6 - level], ParseJson("[\"L" + std::to_string(level) + "\", null]"));
+  }
+  EXPECT_EQ(events[7], ParseJson(R"(["After", ["small"]])"));
+}
+
+// DoSendLogs reads App.attributes after the call's arguments are copied and
+// before they are sent; a getter there can call the bridge again. Twelve
+// such calls of 10 MiB each share one byte bound: the first six are sent
+// whole, the seventh passes the bound, and every string after it is refused.
+TEST(BridgeHostTest, CallsMadeWhileSendingLogsShareTheCallsByteBound) {
+  HostRun run = RunHost(Scenario(
+      {RecordingBrowser(),
+       Eval(1, "main",
+            "var s = 'x'.repeat(1 << 20), depth = 0;"
+            " App = {get attributes() {"
+            "   if (depth < 11) {"
+            "     depth++; ORV_native.emit({event: 'DoSendLogs', payload: [s, s, s, s, s]});"
+            "   }"
+            "   return {}; }};"
+            " received = []; ORV_native.emit({event: 'DoSendLogs', payload: [s, s, s, s, s]});"
+            " App = {attributes: {}};" +
+                std::string(kErrorLines))}));
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1u);
+  // Six calls of 10 MiB and 20 bytes of name each, the seventh's name and two
+  // of its copies; the seventh's payload is refused, and past it both
+  // arguments of every call.
+  ASSERT_EQ(values[0].size(), 12u) << values[0];
+  EXPECT_EQ(values[0][0].asString(),
+            "Strings too large to convert: 67109004 bytes and more, bound 67108864 bytes"
+            " per conversion");
+  for (Json::ArrayIndex i = 1; i < values[0].size(); ++i) {
+    EXPECT_THAT(values[0][i].asString(),
+                ::testing::MatchesRegex("failed to xfer argument " + std::to_string(i % 2) +
+                                        " = 0x[0-9a-f]+"));
+  }
+  // Sent innermost first; a later call has the whole bound again.
+  const std::vector<Json::Value> events = ArgsOf(run, "event");
+  ASSERT_EQ(events.size(), 13u);
+  EXPECT_EQ(events[12], ParseJson(R"(["DoSendLogs", null])"));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(events[i], ParseJson("[null, null]"));
+  EXPECT_EQ(events[5], ParseJson(R"(["DoSendLogs", null])"));
+  for (int i = 6; i < 12; ++i) {
+    EXPECT_EQ(events[i][0], "DoSendLogs");
+    ASSERT_EQ(events[i][1].size(), 5u);
+    EXPECT_EQ(events[i][1][4].asString(), std::string(1 << 20, 'x'));
+  }
 }
 
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {

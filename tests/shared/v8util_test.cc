@@ -2,10 +2,14 @@
 #include "shared/v8util.h"
 
 #include <gtest/gtest.h>
+#include <log4cxx/logger.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/shared/v8_test_context.h"
+#include "tests/support/capturing_appender.h"
 
 namespace {
 
@@ -205,6 +209,84 @@ TEST(V8UtilTest, StringsPastTheByteBoundRefuseTheirWholeValue) {
   CefRefPtr<CefListValue> target = CefListValue::Create();
   EXPECT_FALSE(v8util::SetList(v8.Eval("copies(400)"), target));
   EXPECT_EQ(target->GetSize(), 0u);
+}
+
+// A native function that converts its argument as a page call does, through
+// a conversion of its own that lives for the call, and records the result.
+class ConvertingHandler : public CefV8Handler {
+ public:
+  std::vector<bool> results;
+
+  bool Execute(const CefString& /*name*/, CefRefPtr<CefV8Value> /*object*/,
+               const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& /*retval*/,
+               CefString& /*exception*/) override {
+    v8util::Conversion conversion;
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    list->SetSize(1);
+    results.push_back(conversion.SetListValue(list, 0, arguments[0]));
+    return true;
+  }
+
+ private:
+  IMPLEMENT_REFCOUNTING(ConvertingHandler);
+};
+
+// A getter on an array element can call native code again while the outer
+// conversion holds what it copied: the nested conversions take their bytes
+// from the outer one's budget, so the bound holds for the whole chain, and
+// a conversion made afterwards starts afresh.
+TEST(V8UtilTest, ConversionsNestedThroughGettersShareTheOuterBudget) {
+  orv_test::V8TestContext v8;
+  CefRefPtr<ConvertingHandler> handler = new ConvertingHandler();
+  v8.context()->GetGlobal()->SetValue("convert", CefV8Value::CreateFunction("convert", handler),
+                                      V8_PROPERTY_ATTRIBUTE_NONE);
+  // |levels| arrays of n MiB each, every one but the last with a getter on
+  // an element past the copies that converts the next.
+  v8.Eval(
+      "var mib = 'x'.repeat(1 << 19);"
+      " function nest(levels, n) {"
+      "   var a = []; for (var i = 0; i < n; i++) a.push(mib);"
+      "   Object.defineProperty(a, n, {enumerable: true, get: function() {"
+      "     if (levels > 1) convert(nest(levels - 1, n)); return 1; }});"
+      "   return a;"
+      " }");
+  auto log = std::make_shared<orv_test::CapturingAppender>();
+  log4cxx::LoggerPtr logger = log4cxx::Logger::getLogger("com.orv.sb.v8util");
+  logger->addAppender(log);
+  const struct {
+    const char* what;
+    const char* code;
+    bool converted;            // the outermost value
+    std::vector<bool> nested;  // the nested ones, innermost first
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"60 MiB in three levels", "nest(3, 20)", true, {true, true}, {}},
+      // The fourth level passes the bound at its fifth MiB; it and every
+      // level still converting around it are refused.
+      {"100 MiB in five levels",
+       "nest(5, 20)",
+       false,
+       {false, false, false},
+       {"ERROR Strings too large to convert: 68157440 bytes and more, bound 67108864 bytes"
+        " per conversion"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    handler->results.clear();
+    log->lines.clear();
+    CefRefPtr<CefListValue> list = CefListValue::Create();
+    list->SetSize(1);
+    v8util::Conversion conversion;
+    EXPECT_EQ(conversion.SetListValue(list, 0, v8.Eval(c.code)), c.converted);
+    EXPECT_EQ(handler->results, c.nested);
+    EXPECT_EQ(log->lines, c.lines);
+  }
+  logger->removeAppender(log);
+
+  CefRefPtr<CefListValue> list = CefListValue::Create();
+  list->SetSize(1);
+  EXPECT_TRUE(v8util::SetListValue(
+      list, 0, v8.Eval("nest(1, " + std::to_string(v8util::kMaxConvertedBytes >> 20) + ")")));
 }
 
 }  // namespace
