@@ -43,8 +43,47 @@ Found OpenSavedFolder(const std::string& path, ScopedFd* folder) {
 
 int OpenAnyFolder(const std::string& path) { return open(path.c_str(), kFolderFlags); }
 
-Found OpenTrusted(int folder, const std::string& name, const std::string& shown, int flags,
-                  mode_t type, ScopedFd* opened) {
+namespace {
+
+// Links followed at most while opening one name, as the kernel allows.
+const int kMaxLinks = 40;
+
+Found Resolve(int folder, const std::string& name, const std::string& shown, int flags, mode_t type,
+              ScopedFd* opened, int* links);
+
+// The path |target| of a trusted link held in |folder|, opened one name at a
+// time, so that every link met on the way, not only the first, must be of a
+// trusted owner: another user may have replaced any name in a folder open to
+// all.
+Found OpenTarget(int folder, const std::string& target, const std::string& shown, int flags,
+                 mode_t type, ScopedFd* opened, int* links) {
+  ScopedFd walked(-1);
+  int at = folder;
+  if (!target.empty() && target[0] == '/') {
+    walked.reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    at = walked.get();
+  }
+  size_t begin = target.find_first_not_of('/');
+  while (begin != std::string::npos) {
+    const size_t end = target.find('/', begin);
+    const std::string name = target.substr(begin, end == std::string::npos ? end : end - begin);
+    begin = end == std::string::npos ? end : target.find_first_not_of('/', end);
+    const bool last = begin == std::string::npos;
+    ScopedFd next(-1);
+    const Found found = last
+                            ? Resolve(at, name, shown, flags, type, opened, links)
+                            : Resolve(at, name, shown, O_PATH | O_DIRECTORY, S_IFDIR, &next, links);
+    if (found != Found::kReal && found != Found::kLinked) return Found::kUnusable;
+    if (last) return Found::kLinked;
+    walked.reset(next.release());
+    at = walked.get();
+  }
+  // A target of only slashes: the root folder itself.
+  return Keep(openat(at, ".", flags | O_CLOEXEC), type, Found::kLinked, opened);
+}
+
+Found Resolve(int folder, const std::string& name, const std::string& shown, int flags, mode_t type,
+              ScopedFd* opened, int* links) {
   opened->reset(-1);
   // The name itself, never what it points to: its type and owner are read
   // from this handle, and a link's target from the very link checked, so a
@@ -65,12 +104,21 @@ Found OpenTrusted(int folder, const std::string& name, const std::string& shown,
                               << ", neither this process's user nor root");
     return Found::kUnusable;
   }
+  if (++*links > kMaxLinks) return Found::kUnusable;
   char target[PATH_MAX];
   const ssize_t length = readlinkat(handle.get(), "", target, sizeof(target) - 1);
   if (length < 0) return Found::kUnusable;
   target[length] = '\0';
   // A relative target is read from the folder that holds the link.
-  return Keep(openat(folder, target, flags | O_CLOEXEC), type, Found::kLinked, opened);
+  return OpenTarget(folder, target, shown, flags, type, opened, links);
+}
+
+}  // namespace
+
+Found OpenTrusted(int folder, const std::string& name, const std::string& shown, int flags,
+                  mode_t type, ScopedFd* opened) {
+  int links = 0;
+  return Resolve(folder, name, shown, flags, type, opened, &links);
 }
 
 int OpenOrCreateSavedFolder(const std::string& path, bool reset_bits) {

@@ -25,8 +25,10 @@ enum class Found { kNothing, kReal, kLinked, kUnusable };
 // when it is, or its link points to, an object of |type| (S_IFDIR,
 // S_IFREG). Anything but a link is opened without following one. A link
 // counts only when it belongs to this process's user or to root, and then
-// the very link whose owner was checked is followed; another user's link is
-// a name that cannot be used: a WARN line naming |shown|, and kUnusable.
+// the very link whose owner was checked is followed, one name of its target
+// at a time under the same rule (at most 40 links); another user's link, at
+// the name or anywhere on the way, is a name that cannot be used: a WARN
+// line naming |shown|, and kUnusable.
 // |*opened| is -1 unless the answer is kReal or kLinked.
 Found OpenTrusted(int folder, const std::string& name, const std::string& shown, int flags,
                   mode_t type, ScopedFd* opened);

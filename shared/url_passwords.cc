@@ -9,9 +9,10 @@ bool EndsHost(char c) { return std::strchr(" \t\r\n\"'/\\<>", c) != nullptr && c
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
-// Characters before which no user info reaches back: none of them may stand
-// in a URL's user info unencoded ('\'' may, as a sub-delimiter).
-bool StopsUserInfo(char c) { return std::strchr("\"<>\r\n", c) != nullptr && c != '\0'; }
+// Characters before which no user info reaches back. A password may hold
+// anything else that a URL library takes, quotes and brackets included: at
+// worst a little more text is hidden, never less.
+bool StopsUserInfo(char c) { return c == '\r' || c == '\n'; }
 
 // Where the host after the '@' at |at| ends: also past any further '@', since
 // a URL's user info runs to the last one.

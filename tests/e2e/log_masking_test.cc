@@ -64,6 +64,8 @@ const std::vector<SecretShape>& Shapes() {
       // A name followed by neither ':' nor '=', and a password holding '\''.
       {"a value after a tag", DeviceId("<secret>Zk24q</secret>"), "Zk24q"},
       {"a value after a blank", DeviceId("secret Zk25q"), "Zk25q"},
+      {"a password with a quote", R"({"config":{"httpsProxy":"http://u:S\"Zk27q@proxy:8080"}})",
+       "Zk27q"},
       {"a password with an apostrophe",
        R"({"config":{"httpsProxy":"http://u:it'sZk26q@proxy:8080"}})", "Zk26q"},
   };

@@ -315,14 +315,21 @@ TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsInTheSavedResults) {
     const char* what;
     bool at_folder;  // else a file link in a real folder beside a.json
     uid_t owner;
+    // When not 0: the link points to hop.json beside it, a link of this
+    // user to the secret.
+    uid_t hop_owner;
     bool folder_test_passes;
     const char* saved_text;
+    size_t warned;  // WARN lines naming the link
   } cases[] = {
-      {"another user's link at the folder", true, 65534, false, "{}"},
-      {"root's own link at the folder", true, 0, true, "{\"key.json\":{\"key\":\"s3cr3t\"}}\n"},
-      {"another user's link at a file", false, 65534, true, "{\"a.json\":1}\n"},
-      {"root's own link at a file", false, 0, true,
-       "{\"a.json\":1,\"planted.json\":{\"key\":\"s3cr3t\"}}\n"},
+      {"another user's link at the folder", true, 65534, 0, false, "{}", 2},
+      {"root's own link at the folder", true, 0, 0, true, "{\"key.json\":{\"key\":\"s3cr3t\"}}\n",
+       0},
+      {"another user's link at a file", false, 65534, 0, true, "{\"a.json\":1}\n", 1},
+      {"root's own link at a file", false, 0, 0, true,
+       "{\"a.json\":1,\"planted.json\":{\"key\":\"s3cr3t\"}}\n", 0},
+      // hop.json is left out on its own too, with a line of its own.
+      {"another user's link behind root's own", false, 0, 65534, true, "{\"a.json\":1}\n", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -337,7 +344,13 @@ TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsInTheSavedResults) {
       WriteFile(install.saved() + "/a.json", "1");
       link += "/planted.json";
     }
-    ASSERT_EQ(symlink((c.at_folder ? secret : secret + "/key.json").c_str(), link.c_str()), 0);
+    const std::string target = c.at_folder ? secret : secret + "/key.json";
+    if (c.hop_owner != 0) {
+      const std::string hop = install.saved() + "/hop.json";
+      ASSERT_EQ(symlink(target.c_str(), hop.c_str()), 0);
+      ASSERT_EQ(lchown(hop.c_str(), c.hop_owner, c.hop_owner), 0);
+    }
+    ASSERT_EQ(symlink(c.hop_owner != 0 ? "hop.json" : target.c_str(), link.c_str()), 0);
     ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
     HostRun run =
         install.Run(Scenario({RecordingBrowser(), Eval(1, "main", kAddReadinessTests),
@@ -353,15 +366,14 @@ TEST(ReadinessHostTest, OnlyATrustedOwnersLinkCountsInTheSavedResults) {
     EXPECT_EQ(values[1][0], Event("getSavedReadiness", c.saved_text));
     // One line for each use: both checks use the folder, only the reading
     // the files in it.
-    const size_t warned = c.owner == 0 ? 0u : (c.at_folder ? 2u : 1u);
     EXPECT_EQ(Containing(values[2], "Not using " + link +
                                         ": a link of user 65534, neither this process's user"
                                         " nor root")
                   .size(),
-              warned)
+              c.warned)
         << values[2];
     for (const Json::Value& value : values) {
-      if (c.owner != 0) {
+      if (c.owner != 0 || c.hop_owner != 0) {
         EXPECT_EQ(value.toStyledString().find("s3cr3t"), std::string::npos);
       }
     }

@@ -114,6 +114,7 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{'sec\\u0072et':'s13', 'group\\x':1}", "{'sec\\u0072et':'***', 'group\\x':1}"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
       {"proxy: http://u:it's@h", "proxy: http://u:***@h"},
+      {"proxy: http://u:a\"<b>@h", "proxy: http://u:***@h"},
       {"proxy: u:pa:ss word@h, mail: a@b", "proxy: u:***@h, mail: a@b"},
       {"{\"secret\":", "{\"secret\":"},
       {"{\"other\":1", "{\"other\":1"},
