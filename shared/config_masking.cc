@@ -58,32 +58,32 @@ std::string MaskBroken(const std::string& text, int level, int depth) {
   return masked;
 }
 
-// The parts of a parsed text that may not be shown as they stand: the values
+// The spans of a parsed text that may not be shown as they stand: the values
 // of masked members, and the strings and comments that could hide something.
 // Collected while the text is read and masked after, so that the masking of
 // a string never stacks on the reader's recursion.
-class Parts final : public json_compat::ValueObserver {
+class Spans final : public json_compat::ValueObserver {
  public:
-  explicit Parts(int level) : level_(level) {}
+  explicit Spans(int level) : level_(level) {}
 
   void OnMemberValue(const std::string& name, size_t start, size_t end) override {
-    if (IsMaskedConfigurationKey(name)) parts_.push_back({start, end, Kind::kMaskedValue, {}, 0});
+    if (IsMaskedConfigurationKey(name)) spans_.push_back({start, end, Kind::kMaskedValue, {}, 0});
   }
   void OnString(size_t start, size_t end, const std::string& decoded, int depth) override {
-    if (!PlainlyClean(decoded)) parts_.push_back({start, end, Kind::kString, decoded, depth});
+    if (!PlainlyClean(decoded)) spans_.push_back({start, end, Kind::kString, decoded, depth});
   }
   void OnComment(size_t start, size_t end, int depth) override {
-    parts_.push_back({start, end, Kind::kComment, {}, depth});
+    spans_.push_back({start, end, Kind::kComment, {}, depth});
   }
   void OnTooDeep() override { too_deep_ = true; }
 
   bool too_deep() const { return too_deep_; }
 
-  // |text| up to |end| with the parts masked.
+  // |text| up to |end| with the spans masked.
   std::string Write(const std::string& text, size_t end) {
-    // Parts nest or are apart; an outer one that is hidden hides the ones
+    // Spans nest or are apart; an outer one that is hidden hides the ones
     // inside it. A masked value comes before a string of the same span.
-    std::sort(parts_.begin(), parts_.end(), [](const Part& a, const Part& b) {
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
       if (a.start != b.start) return a.start < b.start;
       if (a.end != b.end) return a.end > b.end;
       return a.kind < b.kind;
@@ -91,13 +91,13 @@ class Parts final : public json_compat::ValueObserver {
     std::string out;
     out.reserve(end);
     size_t shown = 0;
-    for (const Part& part : parts_) {
-      if (part.start < shown) continue;
+    for (const Span& span : spans_) {
+      if (span.start < shown) continue;
       std::string replacement;
-      if (!Replacement(text, part, &replacement)) continue;
-      out.append(text, shown, part.start - shown);
+      if (!Replacement(text, span, &replacement)) continue;
+      out.append(text, shown, span.start - shown);
       out += replacement;
-      shown = part.end;
+      shown = span.end;
     }
     out.append(text, shown, end - shown);
     return out;
@@ -105,7 +105,7 @@ class Parts final : public json_compat::ValueObserver {
 
  private:
   enum class Kind { kMaskedValue, kString, kComment };
-  struct Part {
+  struct Span {
     size_t start;
     size_t end;
     Kind kind;
@@ -113,22 +113,22 @@ class Parts final : public json_compat::ValueObserver {
     int depth;
   };
 
-  // False when |part| is shown as it stands.
-  bool Replacement(const std::string& text, const Part& part, std::string* replacement) const {
-    const bool quoted = text[part.start] == '"';
-    if (part.kind == Kind::kComment) {
-      const std::string comment = text.substr(part.start, part.end - part.start);
+  // False when |span| is shown as it stands.
+  bool Replacement(const std::string& text, const Span& span, std::string* replacement) const {
+    const bool quoted = text[span.start] == '"';
+    if (span.kind == Kind::kComment) {
+      const std::string comment = text.substr(span.start, span.end - span.start);
       if (PlainlyClean(comment) ||
-          MaskText(comment, level_ + 1, part.depth, nullptr, nullptr) == comment)
+          MaskText(comment, level_ + 1, span.depth, nullptr, nullptr) == comment)
         return false;
-    } else if (part.kind == Kind::kString) {
+    } else if (span.kind == Kind::kString) {
       const std::string masked =
-          MaskText(part.decoded, level_ + 1, part.depth + 1, nullptr, nullptr);
-      if (masked == part.decoded) return false;
+          MaskText(span.decoded, level_ + 1, span.depth + 1, nullptr, nullptr);
+      if (masked == span.decoded) return false;
       // Without escapes the string's text is its content, and so is the
       // masked content: it can be shown in its quotes.
-      const auto first = text.begin() + static_cast<std::ptrdiff_t>(part.start);
-      const auto last = text.begin() + static_cast<std::ptrdiff_t>(part.end);
+      const auto first = text.begin() + static_cast<std::ptrdiff_t>(span.start);
+      const auto last = text.begin() + static_cast<std::ptrdiff_t>(span.end);
       if (std::find(first, last, '\\') == last) {
         *replacement = "\"" + masked + "\"";
         return true;
@@ -140,7 +140,7 @@ class Parts final : public json_compat::ValueObserver {
 
   const int level_;
   bool too_deep_ = false;
-  std::vector<Part> parts_;
+  std::vector<Span> spans_;
 };
 
 // Masks |text|, read at decoding |level| with its value at nesting |depth|;
@@ -152,16 +152,16 @@ std::string MaskText(const std::string& text, int level, int depth, Json::Value*
     if (PlainlyClean(text)) return text;
     if (level > kMaxLevels) return kMask;
   }
-  Parts parts(level);
+  Spans spans(level);
   Json::Value unused;
   size_t end = 0;
-  if (!json_compat::Parse(text, root ? root : &unused, &parts, &end, depth)) {
+  if (!json_compat::Parse(text, root ? root : &unused, &spans, &end, depth)) {
     // A decoded text too deep to read could be JSON the scanner misreads.
-    if (parts.too_deep() && level > 0) return kMask;
+    if (spans.too_deep() && level > 0) return kMask;
     return MaskBroken(text, level, depth);
   }
   if (parsed) *parsed = true;
-  std::string masked = parts.Write(text, end);
+  std::string masked = spans.Write(text, end);
   if (end < text.size()) masked += MaskBroken(text.substr(end), level, depth);
   return masked;
 }
