@@ -362,6 +362,52 @@ TEST(UpdateStandInTest, SignedNamesUnzipWouldChangeAndDeepFoldersAreRefusedBefor
   }
 }
 
+// A small file system of its own mounted at |path| while it lives.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& path, const std::string& size) : path_(path) {
+    std::string out;
+    mounted_ =
+        RunProgram("/bin/mount", {"-t", "tmpfs", "-o", "mode=0700,size=" + size, "tmpfs", path},
+                   &out, &error_) == 0;
+  }
+  ~SmallFileSystem() {
+    std::string out, err;
+    if (mounted_) {
+      EXPECT_EQ(RunProgram("/bin/umount", {path_}, &out, &err), 0) << err;
+    }
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+// A temporary folder with room for the download but not for the archive
+// written from it: the failure is said as it is, not as a publisher
+// mismatch.
+TEST(UpdateStandInTest, NoSpaceForTheCheckedArchiveIsNotCalledAPublisherMismatch) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  SmallFileSystem small(rig.temporaryFolder(), "1600k");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << small.error();
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ExpectUnpackRefused(rig, run);
+  ExpectNothingUnpacked(rig, run);
+  std::vector<Json::Value> errors = run.With("level", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string error = errors[0]["log"].asString();
+  EXPECT_EQ(error.rfind("Could not unpack the update: cannot write the archive ", 0), 0u) << error;
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+}
+
 TEST(UpdateStandInTest, TheScriptsFailureEndsTheUpdate) {
   struct Case {
     const char* exitLine;
