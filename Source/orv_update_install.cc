@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Source/orv_update_internal.h"
+#include "macos/foundation.h"
 #include "shared/scoped_fd.h"
 #include "shared/update_modes.h"
 #include "shared/update_tree.h"
@@ -39,12 +41,15 @@ struct ToolRun {
   bool succeeded() const { return exited(1); }
 };
 
-// Runs |path| with |arguments| and the inherited environment, and waits.
-ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments) {
+// Runs |path| with |arguments| and the inherited environment, or
+// |environment| when given, and waits.
+ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments,
+                NSDictionary* environment = nullptr) {
   NSAutoreleasePool pool;
   macos::scoped_nsobject<NSTask> task(new NSTask());
   task->setLaunchPath(path);
   task->setArguments(NSArray::arrayWithStrings(arguments));
+  if (environment) task->setEnvironment(environment);
   ToolRun run;
   run.started = task->launch();
   if (run.started) {
@@ -55,6 +60,23 @@ ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments) {
     orv_update::SystemLog("%@", task->launchError());
   }
   return run;
+}
+
+// The inherited environment without the variables unzip takes options
+// from, so that it runs with the updater's arguments only.
+NSDictionary* UnzipEnvironment() {
+  std::map<std::string, std::string> variables = macos::ProcessEnvironment();
+  for (const char* name : {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT"}) variables.erase(name);
+  return NSDictionary::dictionaryWithStrings(variables);
+}
+
+// A failed check: a publisher mismatch says so; anything else (no space, a
+// name unzip would change, folders nested too deeply) says what it is.
+void LogCheckFailure(const orv::UpdateStatus& status) {
+  LOG4CXX_ERROR(
+      ORVUpdateDelegate::logger,
+      (status.mismatch() ? "The update is not the publisher's: " : "Could not unpack the update: ")
+          << status.message());
 }
 
 orv::UpdateStatus ErrnoError(const std::string& what) {
@@ -186,7 +208,7 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
   orv::UpdateStatus check =
       verifier.VerifyArchive(archivePath->string(), &manifest, repack.archive());
   if (!check.ok()) {
-    LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
+    LogCheckFailure(check);
     return false;
   }
   check = CheckNotOlder(manifest.version);
@@ -201,7 +223,8 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
   }
 
   orv_update::SystemLog("Unzipping %@ to %@", NSStr(repack.archive()), unpackFolder);
-  ToolRun unzip = RunTool(NSStr("/usr/bin/unzip"), {"-o", "-q", "-d", folder, repack.archive()});
+  ToolRun unzip = RunTool(NSStr("/usr/bin/unzip"), {"-o", "-q", "-d", folder, repack.archive()},
+                          UnzipEnvironment());
   if (unzip.started) orv_update::SystemLog("Task status = %ld (%d)", unzip.reason, unzip.status);
   bool unpacked = unzip.succeeded();
   if (unpacked) {
@@ -211,11 +234,9 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
     orv::Manifest unpackedManifest;
     if (check.ok()) check = verifier.Verify(folder, &unpackedManifest);
     if (check.ok() && !(unpackedManifest == manifest)) {
-      check = orv::UpdateStatus::Error("the unpacked manifest is not the archive's");
+      check = orv::UpdateStatus::Mismatch("the unpacked manifest is not the archive's");
     }
-    if (!check.ok()) {
-      LOG4CXX_ERROR(logger, "The update is not the publisher's: " << check.message());
-    }
+    if (!check.ok()) LogCheckFailure(check);
     unpacked = check.ok();
   }
   if (!unpacked) {

@@ -23,6 +23,7 @@ add_library(orv_update STATIC
   shared/update_signer.cc
   shared/update_status.cc
   shared/update_tree.cc
+  shared/update_unzip_names.cc
   shared/update_verifier.cc
   shared/update_version.cc)
 target_include_directories(orv_update PUBLIC ${ORV_INCLUDE_ROOT_system})

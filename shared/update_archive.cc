@@ -22,23 +22,23 @@ UpdateStatus ListEntries(zip_t* zip, ArchiveEntries* entries) {
     zip_uint32_t attributes = 0;
     if (zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &st) != 0 ||
         zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) {
-      return UpdateStatus::Error(std::string("cannot read the archive's listing: ") +
-                                 zip_strerror(zip));
+      return UpdateStatus::Mismatch(std::string("cannot read the archive's listing: ") +
+                                    zip_strerror(zip));
     }
     const std::string name = st.name;
     ArchiveEntry entry{index, st.size, !name.empty() && name.back() == '/'};
     if (st.encryption_method != ZIP_EM_NONE) {
-      return UpdateStatus::Error(Quoted(name) + " in the archive is encrypted");
+      return UpdateStatus::Mismatch(Quoted(name) + " in the archive is encrypted");
     }
     // unzip takes the type from the high half of the attributes, whichever
     // system made the entry: only plain files and folders are unpacked.
     const unsigned type = (attributes >> 16) & S_IFMT;
     if (type != 0 && type != (entry.folder ? S_IFDIR : S_IFREG)) {
-      return UpdateStatus::Error(Quoted(name) +
-                                 " in the archive is a link or another special file");
+      return UpdateStatus::Mismatch(Quoted(name) +
+                                    " in the archive is a link or another special file");
     }
     if (!entries->emplace(name, entry).second) {
-      return UpdateStatus::Error(Quoted(name) + " is in the archive twice");
+      return UpdateStatus::Mismatch(Quoted(name) + " is in the archive twice");
     }
   }
   return UpdateStatus::OK();
@@ -49,9 +49,9 @@ UpdateStatus ListEntries(zip_t* zip, ArchiveEntries* entries) {
 UpdateStatus ReadText(zip_t* zip, const ArchiveEntries& entries, const std::string& name,
                       size_t max_bytes, const std::string& missing, std::string* text) {
   auto found = entries.find(name);
-  if (found == entries.end()) return UpdateStatus::Error(missing + Quoted(name) + " is missing");
+  if (found == entries.end()) return UpdateStatus::Mismatch(missing + Quoted(name) + " is missing");
   UpdateStatus read = EntryReader(zip, found->second.index, name, max_bytes).ReadToEnd(text);
-  return read.ok() ? read : UpdateStatus::Error(missing + read.message());
+  return read.ok() ? read : UpdateStatus::Mismatch(missing + read.message());
 }
 
 // Every entry against the manifest; each listed file, present once with its
@@ -64,8 +64,8 @@ UpdateStatus CheckListing(const ArchiveEntries& entries, const Manifest& manifes
     if (name == kManifestFileName || name == kSignatureFileName) continue;
     if (item.second.folder) {
       if (folders.count(name) == 0 || item.second.size != 0) {
-        return UpdateStatus::Error("the folder " + Quoted(name) +
-                                   " in the archive is on no path its manifest lists");
+        return UpdateStatus::Mismatch("the folder " + Quoted(name) +
+                                      " in the archive is on no path its manifest lists");
       }
       continue;
     }
@@ -94,8 +94,13 @@ UpdateStatus UpdateVerifier::VerifyArchive(const std::string& archive, Manifest*
   int error = 0;
   ZipArchive zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
   if (!zip.get()) {
-    return UpdateStatus::Error("cannot read the archive " + Quoted(archive) + ": " +
-                               ZipErrorText(error));
+    // A file that could not be read here is a local failure; one read but
+    // not a sound archive is not what the publisher made.
+    const std::string message =
+        "cannot read the archive " + Quoted(archive) + ": " + ZipErrorText(error);
+    const bool local = error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_SEEK ||
+                       error == ZIP_ER_MEMORY;
+    return local ? UpdateStatus::Error(message) : UpdateStatus::Mismatch(message);
   }
   ArchiveEntries entries;
   UpdateStatus status = ListEntries(zip.get(), &entries);

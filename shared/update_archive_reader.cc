@@ -19,8 +19,8 @@ EntryReader::EntryReader(zip_t* zip, zip_uint64_t index, std::string name, uint6
   crypto_hash_sha256_init(&hash_);
   file_ = zip_fopen_index(zip, index, 0);
   if (!file_) {
-    status_ = UpdateStatus::Error("cannot read " + Quoted(name_) +
-                                  " in the archive: " + zip_strerror(zip));
+    status_ = UpdateStatus::Mismatch("cannot read " + Quoted(name_) +
+                                     " in the archive: " + zip_strerror(zip));
   }
 }
 
@@ -38,8 +38,8 @@ zip_int64_t EntryReader::Read(unsigned char* buffer, size_t length) {
   if (!file_) return 0;
   const zip_int64_t got = zip_fread(file_, buffer, length);
   if (got < 0) {
-    return Fail(UpdateStatus::Error("cannot read " + Quoted(name_) +
-                                    " in the archive: " + zip_file_strerror(file_)));
+    return Fail(UpdateStatus::Mismatch("cannot read " + Quoted(name_) +
+                                       " in the archive: " + zip_file_strerror(file_)));
   }
   if (got == 0) {
     // libzip checks the entry's CRC as it closes it.
@@ -47,15 +47,15 @@ zip_int64_t EntryReader::Read(unsigned char* buffer, size_t length) {
     file_ = nullptr;
     ended_ = true;
     if (closed != 0) {
-      return Fail(UpdateStatus::Error("cannot read " + Quoted(name_) +
-                                      " in the archive: " + ZipErrorText(closed)));
+      return Fail(UpdateStatus::Mismatch("cannot read " + Quoted(name_) +
+                                         " in the archive: " + ZipErrorText(closed)));
     }
     return 0;
   }
   total_ += static_cast<uint64_t>(got);
   if (total_ > max_bytes_) {
-    return Fail(UpdateStatus::Error(Quoted(name_) + " in the archive holds more than " +
-                                    std::to_string(max_bytes_) + " bytes"));
+    return Fail(UpdateStatus::Mismatch(Quoted(name_) + " in the archive holds more than " +
+                                       std::to_string(max_bytes_) + " bytes"));
   }
   crypto_hash_sha256_update(&hash_, buffer, static_cast<size_t>(got));
   return got;
@@ -72,7 +72,7 @@ UpdateStatus EntryReader::ReadToEnd(std::string* text) {
 UpdateStatus EntryReader::Matches(const ManifestEntry& entry) const {
   if (!status_.ok()) return status_;
   if (!ended_)
-    return UpdateStatus::Error(Quoted(name_) + " in the archive was not read to its end");
+    return UpdateStatus::Mismatch(Quoted(name_) + " in the archive was not read to its end");
   // The hash of what was read so far stays open; its copy ends.
   crypto_hash_sha256_state hash = hash_;
   Sha256 digest;

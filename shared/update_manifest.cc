@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shared/update_unzip_names.h"
 #include "shared/update_version.h"
 
 namespace orv {
@@ -113,9 +114,14 @@ UpdateStatus CheckManifestPath(const std::string& path) {
       return UpdateStatus::Error(Quoted(path) +
                                  " is not a plain relative path (empty, \".\" or \"..\" part)");
     }
-    if (slash == std::string::npos) return UpdateStatus::OK();
+    if (slash == std::string::npos) break;
     start = slash + 1;
   }
+  if (static_cast<size_t>(std::count(path.begin(), path.end(), '/')) > kMaxFolderDepth) {
+    return UpdateStatus::Error(Quoted(path) + " is nested too deeply: in more than " +
+                               std::to_string(kMaxFolderDepth) + " folders");
+  }
+  return CheckUnzipKeepsName(path);
 }
 
 bool operator==(const ManifestEntry& a, const ManifestEntry& b) {

@@ -16,7 +16,8 @@
 //     PATH    is relative to the unpacked folder, components separated by
 //             "/", none empty, "." or ".." (so no leading or trailing "/"),
 //             no byte below 0x20 and no 0x7f; at the top it is neither of the
-//             manifest's two file names;
+//             manifest's two file names; in at most kMaxFolderDepth folders;
+//             a name unzip writes as listed (update_unzip_names.h);
 //     SIZE    is the file's length in bytes, in decimal without sign or
 //             leading zeros;
 //     SHA256  is the SHA-256 of the file's bytes, 64 lower-case hex digits;

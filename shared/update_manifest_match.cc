@@ -12,8 +12,8 @@ UpdateStatus ManifestMatch::Take(const std::string& path, uint64_t size,
                                  const ManifestEntry** entry) {
   auto found = listed_.find(path);
   if (found == listed_.end()) {
-    return UpdateStatus::Error("the update holds " + Quoted(path) +
-                               ", which its manifest does not list");
+    return UpdateStatus::Mismatch("the update holds " + Quoted(path) +
+                                  ", which its manifest does not list");
   }
   found->second.second = true;
   *entry = found->second.first;
@@ -23,17 +23,17 @@ UpdateStatus ManifestMatch::Take(const std::string& path, uint64_t size,
 UpdateStatus ManifestMatch::AllTaken() const {
   for (const auto& item : listed_) {
     if (!item.second.second) {
-      return UpdateStatus::Error(Quoted(item.first) +
-                                 ", listed in the update's manifest, is missing");
+      return UpdateStatus::Mismatch(Quoted(item.first) +
+                                    ", listed in the update's manifest, is missing");
     }
   }
   return UpdateStatus::OK();
 }
 
 UpdateStatus SizeDiffers(const std::string& path, uint64_t size, const ManifestEntry& entry) {
-  return UpdateStatus::Error(Quoted(path) +
-                             " differs from the update's manifest: " + std::to_string(size) +
-                             " bytes instead of " + std::to_string(entry.size));
+  return UpdateStatus::Mismatch(Quoted(path) +
+                                " differs from the update's manifest: " + std::to_string(size) +
+                                " bytes instead of " + std::to_string(entry.size));
 }
 
 UpdateStatus CheckDigest(const std::string& path, const Sha256& digest,
@@ -41,8 +41,8 @@ UpdateStatus CheckDigest(const std::string& path, const Sha256& digest,
   if (sodium_memcmp(digest.data(), entry.sha256.data(), digest.size()) == 0) {
     return UpdateStatus::OK();
   }
-  return UpdateStatus::Error(Quoted(path) +
-                             " differs from the update's manifest: its SHA-256 is another");
+  return UpdateStatus::Mismatch(Quoted(path) +
+                                " differs from the update's manifest: its SHA-256 is another");
 }
 
 }  // namespace orv

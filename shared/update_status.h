@@ -1,6 +1,7 @@
 // The outcome of an update step (checking, signing, reading keys): OK, or an
-// error whose message says what is wrong in words fit for a log line and an
-// alert. Returned as a value; nothing here throws.
+// error (a publisher mismatch or another failure) whose message says what is
+// wrong in words fit for a log line and an alert. Returned as a value;
+// nothing here throws.
 #ifndef SHARED_UPDATE_STATUS_H_
 #define SHARED_UPDATE_STATUS_H_
 
@@ -19,7 +20,18 @@ class [[nodiscard]] UpdateStatus {
     return status;
   }
 
+  // An error that shows the update is not what its publisher signed: a
+  // signature that does not hold, or content or a listing that differs from
+  // the signed manifest. Any other error is a failure here (a name unzip
+  // would change, no space left, ...), which says what it is.
+  static UpdateStatus Mismatch(std::string message) {
+    UpdateStatus status = Error(std::move(message));
+    status.mismatch_ = true;
+    return status;
+  }
+
   bool ok() const { return !failed_; }
+  bool mismatch() const { return mismatch_; }
   // Empty when ok().
   const std::string& message() const { return message_; }
 
@@ -27,6 +39,7 @@ class [[nodiscard]] UpdateStatus {
   UpdateStatus() = default;
 
   bool failed_ = false;
+  bool mismatch_ = false;
   std::string message_;
 };
 

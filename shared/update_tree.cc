@@ -16,8 +16,6 @@
 namespace orv {
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 std::string ErrnoText() { return std::strerror(errno); }
 
 // The names in the open folder |fd|, without "." and "..", sorted.
@@ -44,10 +42,13 @@ UpdateStatus ListFolder(int fd, const std::string& path, std::vector<std::string
   return UpdateStatus::OK();
 }
 
-UpdateStatus WalkFolder(int fd, const std::string& prefix, int depth, const TreeFileVisitor& visit,
-                        const TreeFileVisitor& enter_folder, WalkErrors errors) {
-  if (depth > kMaxDepth) {
-    return UpdateStatus::Error("the folder " + Quoted(prefix) + " is nested too deeply");
+UpdateStatus WalkFolder(int fd, const std::string& prefix, size_t depth,
+                        const TreeFileVisitor& visit, const TreeFileVisitor& enter_folder,
+                        WalkErrors errors) {
+  if (depth > kMaxFolderDepth) {
+    return UpdateStatus::Error("the folder " + Quoted(prefix) +
+                               " is nested too deeply: in more than " +
+                               std::to_string(kMaxFolderDepth) + " folders");
   }
   std::vector<std::string> names;
   UpdateStatus listed = ListFolder(fd, prefix.empty() ? "." : prefix, &names);
@@ -153,36 +154,108 @@ int OpenOwnFolder(int dir_fd, const std::string& name) {
 // What ClearEntry does with what it meets.
 enum class Clearing { kOpenFolders, kRemove };
 
+UpdateStatus ErrorAt(const std::string& what, const std::string& path) {
+  return UpdateStatus::Error(what + " " + Quoted(path) + ": " + ErrnoText());
+}
+
+// With kRemove, removes |name| (a folder, already emptied, when |flags| is
+// AT_REMOVEDIR) from the open folder |dir_fd|.
+UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string& path, int flags,
+                         Clearing clearing) {
+  if (clearing == Clearing::kRemove && unlinkat(dir_fd, name.c_str(), flags) != 0) {
+    return ErrorAt("cannot remove", path);
+  }
+  return UpdateStatus::OK();
+}
+
+// A folder on the way down from the one ClearFolder was given: who it is,
+// so that climbing back through ".." reaches that very folder, and what it
+// held when it was listed.
+struct Level {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;
+  std::string path;
+  std::vector<std::string> names;
+  size_t next = 0;
+};
+
+UpdateStatus EnterLevel(int fd, std::string name, std::string path, std::vector<Level>* levels) {
+  Level level;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return ErrorAt("cannot examine", path);
+  level.dev = st.st_dev;
+  level.ino = st.st_ino;
+  level.name = std::move(name);
+  level.path = std::move(path);
+  UpdateStatus listed = ListFolder(fd, level.path, &level.names);
+  if (listed.ok()) levels->push_back(std::move(level));
+  return listed;
+}
+
+// Opens every folder below the open folder |top| as OpenOwnFolder does and,
+// with kRemove, removes all it holds. A loop, not a recursion: the user's
+// own processes can nest folders deeper than any bound. It holds one folder
+// open at a time and climbs back through "..", which must be the folder it
+// came down from.
+UpdateStatus ClearFolder(int top, const std::string& path, Clearing clearing) {
+  ScopedFd folder(dup(top));
+  if (folder.get() < 0) return ErrorAt("cannot open the folder", path);
+  std::vector<Level> levels;
+  UpdateStatus status = EnterLevel(folder.get(), "", path, &levels);
+  while (status.ok()) {
+    Level& level = levels.back();
+    if (level.next < level.names.size()) {
+      const std::string name = level.names[level.next++];
+      const std::string child_path = level.path + "/" + name;
+      struct stat st;
+      if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) status = ErrorAt("cannot examine", child_path);
+      } else if (!S_ISDIR(st.st_mode)) {
+        status = RemoveEntry(folder.get(), name, child_path, 0, clearing);
+      } else {
+        ScopedFd child(OpenOwnFolder(folder.get(), name));
+        status = child.get() < 0 ? ErrorAt("cannot open the folder", child_path)
+                                 : EnterLevel(child.get(), name, child_path, &levels);
+        if (status.ok()) folder.reset(child.release());
+      }
+      continue;
+    }
+    if (levels.size() == 1) return UpdateStatus::OK();
+    const std::string name = level.name;
+    const std::string done_path = level.path;
+    levels.pop_back();
+    ScopedFd parent(openat(folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st;
+    if (parent.get() < 0 || fstat(parent.get(), &st) != 0) {
+      return ErrorAt("cannot go back to the folder", levels.back().path);
+    }
+    if (st.st_dev != levels.back().dev || st.st_ino != levels.back().ino) {
+      return UpdateStatus::Error("the folder " + Quoted(done_path) + " was moved meanwhile");
+    }
+    folder.reset(parent.release());
+    status = RemoveEntry(folder.get(), name, done_path, AT_REMOVEDIR, clearing);
+  }
+  return status;
+}
+
 // Opens |name| in the open folder |dir_fd| and every folder in it as
 // OpenOwnFolder does, through file descriptors only; with kRemove, also
 // removes it and all it holds.
-UpdateStatus ClearEntry(int dir_fd, const std::string& name, const std::string& path, int depth,
+UpdateStatus ClearEntry(int dir_fd, const std::string& name, const std::string& path,
                         Clearing clearing) {
   struct stat st;
   if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return UpdateStatus::OK();
-    return UpdateStatus::Error("cannot examine " + Quoted(path) + ": " + ErrnoText());
+    return ErrorAt("cannot examine", path);
   }
   if (S_ISDIR(st.st_mode)) {
-    if (depth > kMaxDepth) {
-      return UpdateStatus::Error("the folder " + Quoted(path) + " is nested too deeply");
-    }
     ScopedFd child(OpenOwnFolder(dir_fd, name));
-    if (child.get() < 0) {
-      return UpdateStatus::Error("cannot open the folder " + Quoted(path) + ": " + ErrnoText());
-    }
-    std::vector<std::string> names;
-    UpdateStatus listed = ListFolder(child.get(), path, &names);
-    for (size_t i = 0; listed.ok() && i < names.size(); ++i) {
-      listed = ClearEntry(child.get(), names[i], path + "/" + names[i], depth + 1, clearing);
-    }
-    if (!listed.ok()) return listed;
+    if (child.get() < 0) return ErrorAt("cannot open the folder", path);
+    UpdateStatus cleared = ClearFolder(child.get(), path, clearing);
+    if (!cleared.ok()) return cleared;
   }
-  if (clearing == Clearing::kRemove &&
-      unlinkat(dir_fd, name.c_str(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
-    return UpdateStatus::Error("cannot remove " + Quoted(path) + ": " + ErrnoText());
-  }
-  return UpdateStatus::OK();
+  return RemoveEntry(dir_fd, name, path, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0, clearing);
 }
 
 // ClearEntry on |relative| below |root|, reached through no link.
@@ -206,7 +279,7 @@ UpdateStatus ClearBelow(const std::string& root, const std::string& relative, Cl
     fd.reset(next.release());
     name.erase(0, slash + 1);
   }
-  return ClearEntry(fd.get(), name, relative, 0, clearing);
+  return ClearEntry(fd.get(), name, relative, clearing);
 }
 
 }  // namespace

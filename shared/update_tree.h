@@ -15,6 +15,11 @@ namespace orv {
 
 using Sha256 = std::array<unsigned char, 32>;
 
+// The deepest an update's folders nest below its top. The manifest check,
+// the walk of an unpacked update and the walk of a folder to be signed all
+// hold to it; removal goes to any depth.
+constexpr size_t kMaxFolderDepth = 64;
+
 // A regular file met by WalkTree: |name| inside the open folder |dir_fd|,
 // |path| relative to the walked root ("updaterFolder/orv_silent_install").
 // |dir_fd| is only valid during the visit.
@@ -37,7 +42,8 @@ enum class WalkErrors { kStop, kGoOn };
 // each folder, and stops at the first error (a visitor's, or its own) unless
 // |errors| says to go on. Fails, naming the entry, on a symbolic link, on
 // anything that is neither a regular file nor a folder, on an empty folder
-// (a manifest lists files only), and on folders nested more than 64 deep.
+// (a manifest lists files only), and on folders nested more than
+// kMaxFolderDepth deep.
 // |root| itself may be reached through links; nothing below it is.
 // |enter_folder|, when given, visits each folder below |root| (as a
 // TreeFile) before the walk opens it.

@@ -25,12 +25,12 @@ UpdateStatus ReadSignedManifest(const std::string& unpack_folder, std::string* s
   UpdateStatus status =
       ReadBoundedFile(fd, kSignatureFileName, LinkPolicy::kRefuse, kMaxSignatureBytes, signature);
   if (!status.ok()) {
-    status = UpdateStatus::Error("the update is not signed: " + status.message());
+    status = UpdateStatus::Mismatch("the update is not signed: " + status.message());
   } else {
     status =
         ReadBoundedFile(fd, kManifestFileName, LinkPolicy::kRefuse, kMaxManifestBytes, manifest);
     if (!status.ok())
-      status = UpdateStatus::Error("the update has no manifest: " + status.message());
+      status = UpdateStatus::Mismatch("the update has no manifest: " + status.message());
   }
   close(fd);
   return status;
@@ -81,7 +81,8 @@ UpdateStatus UpdateVerifier::CheckSignedManifest(const std::string& manifest,
   // Nothing of the manifest is interpreted before its signature holds.
   UpdateStatus status = CheckSignatureText(manifest, signature, key_);
   if (!status.ok()) {
-    return UpdateStatus::Error("the update's manifest is not the publisher's: " + status.message());
+    return UpdateStatus::Mismatch("the update's manifest is not the publisher's: " +
+                                  status.message());
   }
   status = ParseManifest(manifest, parsed);
   if (!status.ok())

@@ -48,8 +48,9 @@ class UpdateVerifier {
   // The same before unpacking, on the zip archive |archive| itself (read
   // with libzip, never unpacked): OK only when
   // - it holds "update.manifest" and "update.manifest.sig", the publisher
-  //   key's signature of it, and the manifest is well formed and lists the
-  //   install script;
+  //   key's signature of it, and the manifest is well formed (no name unzip
+  //   would write under another name, no folders nested too deeply) and
+  //   lists the install script;
   // - every entry is the manifest, its signature, a listed file or a folder
   //   on the path of a listed file, once each; no entry is encrypted, a
   //   symbolic link or another special file;
@@ -58,6 +59,8 @@ class UpdateVerifier {
   //   up to the manifest's total.
   // So an archive that would write anything else, or more, is refused
   // before anything is written. On success |manifest| receives the manifest.
+  // A failure is a mismatch() when the signature, listing or content is not
+  // the publisher's.
   //
   // With |repacked|, the check also writes that new archive (the path must
   // not exist yet), so that an unpacker never reads the downloaded bytes,

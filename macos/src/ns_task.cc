@@ -31,14 +31,14 @@ void Notify(const std::function<void(NSTask*)>& observer, NSTask* task) {
 // A task can neither wait for input nor ask for a password: its standard
 // input is /dev/null, and it leads a session of its own, without a
 // controlling terminal.
-int Spawn(pid_t* pid, const std::string& path, char* const* argv) {
+int Spawn(pid_t* pid, const std::string& path, char* const* argv, char* const* envp) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  const int error = posix_spawn(pid, path.c_str(), &actions, &attributes, argv, environ);
+  const int error = posix_spawn(pid, path.c_str(), &actions, &attributes, argv, envp);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error;
@@ -51,6 +51,7 @@ NSTask::NSTask() = default;
 void NSTask::dealloc() {
   NSRelease(launch_path_);
   NSRelease(arguments_);
+  NSRelease(environment_);
   NSObject::dealloc();
 }
 
@@ -75,6 +76,12 @@ void NSTask::setArguments(NSArray* arguments) {
   arguments_ = arguments;
 }
 
+void NSTask::setEnvironment(NSDictionary* environment) {
+  NSRetain(environment);
+  NSRelease(environment_);
+  environment_ = environment;
+}
+
 bool NSTask::launch() {
   if (launched_) {
     launch_error_ = "task already launched";
@@ -94,11 +101,20 @@ bool NSTask::launch() {
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(&text[0]);
   argv.push_back(nullptr);
+  std::vector<std::string> variables;
+  if (environment_) {
+    for (const auto& entry : environment_->entries()) {
+      variables.push_back(entry.first + "=" + entry.second->description());
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(&variable[0]);
+  envp.push_back(nullptr);
 
   // A folder can pass exec's permission check; say what it is.
   struct stat info;
   int error = stat(path.c_str(), &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-  if (error == 0) error = Spawn(&pid_, path, argv.data());
+  if (error == 0) error = Spawn(&pid_, path, argv.data(), environment_ ? envp.data() : environ);
   if (error != 0) {
     pid_ = 0;
     launch_error_ = "launch path not accessible: " + path + " (" + std::strerror(error) + ")";

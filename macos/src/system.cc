@@ -10,6 +10,8 @@
 
 #include "macos/foundation.h"
 
+extern char** environ;
+
 namespace macos {
 
 uint64_t PhysicalMemory() {
@@ -17,6 +19,17 @@ uint64_t PhysicalMemory() {
   long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
+}
+
+std::map<std::string, std::string> ProcessEnvironment() {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const size_t equals = text.find('=');
+    if (equals != std::string::npos)
+      variables.emplace(text.substr(0, equals), text.substr(equals + 1));
+  }
+  return variables;
 }
 
 std::string SystemProductVersion() {

@@ -10,6 +10,10 @@
 #include <fstream>
 #include <map>
 
+#include <sodium.h>
+
+#include "shared/update_keys.h"
+#include "shared/update_manifest.h"
 #include "tests/e2e/update_rig.h"
 #include "tests/support/slow_http_server.h"
 
@@ -277,6 +281,131 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
     ExpectNothingUnpacked(rig, run);
     EXPECT_FALSE(Exists(rig.folder() + "/outside.txt"));
   }
+}
+
+// An archive of a folder holding the rig's marking script and |files|,
+// with a manifest listing them all that the publisher's key signed by hand:
+// orv-sign refuses what it lists.
+std::string HandSignedArchive(UpdateRig& rig, const std::string& name,
+                              const std::map<std::string, std::string>& files) {
+  const std::string script = rig.MarkingScript("exit 0");
+  const std::string folder = MakeUpdateFolder(rig.scratch() + "/" + name, script, files);
+  std::map<std::string, std::string> listed = files;
+  listed["updaterFolder/orv_silent_install"] = "#!/bin/sh\n" + script;
+  std::vector<orv::ManifestEntry> entries;
+  for (const auto& file : listed) {
+    orv::ManifestEntry entry;
+    entry.path = file.first;
+    entry.size = file.second.size();
+    entry.executable = file.first == orv::kInstallScriptPath;
+    crypto_hash_sha256(entry.sha256.data(),
+                       reinterpret_cast<const unsigned char*>(file.second.data()),
+                       file.second.size());
+    entries.push_back(entry);
+  }
+  const std::string manifest = orv::FormatManifest(kRunningVersion, entries);
+  orv::PublisherSecretKey key;
+  EXPECT_TRUE(orv::ReadPublisherSecretKeyFile(rig.keys().secret, &key).ok());
+  std::string signature;
+  EXPECT_TRUE(orv::SignatureText(manifest, key, &signature).ok());
+  WriteFile(folder + "/" + orv::kManifestFileName, manifest);
+  WriteFile(folder + "/" + orv::kSignatureFileName, signature);
+  const std::string archive = rig.scratch() + "/" + name + ".zip";
+  EXPECT_EQ(RunZip(folder, {"-q", "-r", archive, "."}).status, 0);
+  return archive;
+}
+
+// Signed, but what unzip would write elsewhere than the check looked, or
+// deeper than the check, the after-unpack check and removal agree on, is
+// refused before unzip runs, with the reason rather than a publisher
+// mismatch.
+TEST(UpdateStandInTest, SignedNamesUnzipWouldChangeAndDeepFoldersAreRefusedBeforeUnzip) {
+  std::string deep = "updaterFolder";
+  for (int i = 1; i <= 70; ++i) deep += "/d" + std::to_string(i);
+  const struct {
+    const char* name;
+    std::map<std::string, std::string> files;
+    std::string reason;
+  } cases[] = {
+      {"a VMS version",
+       {{"updaterFolder/notes;1", "notes"}},
+       "\"updaterFolder/notes;1\": unzip would write it as \"updaterFolder/notes\""},
+      {"a bare ;", {{"updaterFolder/notes;", "notes"}}, "unzip would write it as"},
+      {"a padded VMS version", {{"updaterFolder/notes;0001", "notes"}}, "unzip would write it as"},
+      {"a 0xff byte",
+       {{"updaterFolder/h\xff", "h"}},
+       "unzip would write it as \"updaterFolder/h\""},
+      {"a name whose bytes unzip would write over another's",
+       {{"updaterFolder/x", "x"}, {"updaterFolder/x;1", "x;1"}},
+       "\"updaterFolder/x;1\": unzip would write it as \"updaterFolder/x\""},
+      {"folders nested too deeply",
+       {{deep + "/f", "deep"}},
+       "\"" + deep + "/f\" is nested too deeply: in more than 64 folders"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateRig rig;
+    rig.Serve(HandSignedArchive(rig, "hand-signed", c.files));
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectUnpackRefused(rig, run);
+    ExpectNothingUnpacked(rig, run);
+    std::vector<std::string> errors;
+    for (const Json::Value& line : run.With("level", "ERROR")) {
+      errors.push_back(line["log"].asString());
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("Could not unpack the update: the update's manifest is invalid: ", 0),
+              0u)
+        << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+  }
+}
+
+// A small file system of its own mounted at |path| while it lives.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::string& path, const std::string& size) : path_(path) {
+    std::string out;
+    mounted_ =
+        RunProgram("/bin/mount", {"-t", "tmpfs", "-o", "mode=0700,size=" + size, "tmpfs", path},
+                   &out, &error_) == 0;
+  }
+  ~SmallFileSystem() {
+    std::string out, err;
+    if (mounted_) {
+      EXPECT_EQ(RunProgram("/bin/umount", {path_}, &out, &err), 0) << err;
+    }
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string error_;
+  bool mounted_ = false;
+};
+
+// A temporary folder with room for the download but not for the archive
+// written from it: the failure is said as it is, not as a publisher
+// mismatch.
+TEST(UpdateStandInTest, NoSpaceForTheCheckedArchiveIsNotCalledAPublisherMismatch) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  SmallFileSystem small(rig.temporaryFolder(), "1600k");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system: " << small.error();
+  HostRun run = rig.Run(UpdateScenario(rig.Url()));
+  EXPECT_EQ(run.status, 0) << run.errors;
+  ExpectUnpackRefused(rig, run);
+  ExpectNothingUnpacked(rig, run);
+  std::vector<Json::Value> errors = run.With("level", "ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  const std::string error = errors[0]["log"].asString();
+  EXPECT_EQ(error.rfind("Could not unpack the update: cannot write the archive ", 0), 0u) << error;
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
 }
 
 TEST(UpdateStandInTest, TheScriptsFailureEndsTheUpdate) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -193,6 +194,79 @@ TEST(UpdateUnpackTest, NeitherAChangedArchiveNorWhatItLeftKeepsTheNextUpdateOut)
     ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));
     EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
   }
+}
+
+// The names unzip writes as listed install, also those a shell or another
+// tool would take for a pattern or an option.
+TEST(UpdateUnpackTest, NamesThatUnzipKeepsInstall) {
+  UpdateRig rig;
+  const std::map<std::string, std::string> files = {{"updaterFolder/a b", "space"},
+                                                    {"updaterFolder/-x", "dash"},
+                                                    {"updaterFolder/*", "star"},
+                                                    {"updaterFolder/[a]", "brackets"},
+                                                    {"updaterFolder/?", "question"}};
+  const std::string folder =
+      MakeUpdateFolder(rig.scratch() + "/names", rig.MarkingScript("exit 0"), files);
+  const std::string archive = rig.scratch() + "/names.zip";
+  ASSERT_EQ(Pack(folder, rig.keys().secret, archive, kRunningVersion).status, 0);
+  rig.Serve(archive);
+  ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));
+  for (const auto& file : files)
+    EXPECT_EQ(ReadFile(rig.unpackFolder() + "/" + file.first), file.second);
+}
+
+// unzip takes options from UNZIP or, without it, UNZIPOPT: -j would unpack
+// every file at the top, where the check finds none. The updater's unzip
+// never sees them.
+TEST(UpdateUnpackTest, UnzipsEnvironmentOptionsAreIgnored) {
+  for (const char* variable : {"UNZIP", "UNZIPOPT"}) {
+    SCOPED_TRACE(variable);
+    UpdateRig rig;
+    rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+    // The option does what it is made for on unzip run as the updater runs it.
+    ASSERT_EQ(setenv(variable, "-j", 1), 0);
+    ProgramRun probe = Unzip(rig.scratch() + "/update1.zip", rig.scratch() + "/probe");
+    HostRun run = rig.Run(UpdateScenario(rig.Url()));
+    unsetenv(variable);
+    EXPECT_EQ(probe.status, 0) << probe.err;
+    EXPECT_TRUE(Exists(rig.scratch() + "/probe/orv_silent_install"));
+    ExpectInstalled(rig, run);
+    EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
+  }
+}
+
+// Leftovers the user's own processes made deeper than any bound the check
+// holds to, their deepest folders without any permission: removed, and the
+// next genuine update installs.
+TEST(UpdateUnpackTest, TheUsersOwnLeftoversAtAnyDepthNeverKeepTheNextUpdateOut) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.RunAs(kVictim);
+  const std::string id = std::to_string(kVictim);
+  const std::string made = R"(set -e
+    mkdir "$0" && cd "$0"
+    deep=.
+    for i in $(seq 1 70); do deep="$deep/d$i"; done
+    mkdir -p "$deep" && echo left > "$deep/file"
+    for i in $(seq 70 -1 66); do
+      folder=.
+      for j in $(seq 1 "$i"); do folder="$folder/d$j"; done
+      chmod 000 "$folder"
+    done)";
+  std::string out, err;
+  ASSERT_EQ(RunProgram("/usr/bin/setpriv",
+                       {"--reuid=" + id, "--regid=" + id, "--clear-groups", "--", "/bin/sh", "-c",
+                        made, rig.unpackFolder()},
+                       &out, &err),
+            0)
+      << err;
+  struct stat info;
+  ASSERT_EQ(lstat((rig.unpackFolder() + "/d1").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kVictim);
+
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));
+  EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "Foundation/Foundation.h"
+#include "macos/foundation.h"
+#include "macos/scoped_nsobject.h"
 #include "tests/support/fake_application.h"
 
 namespace {
@@ -113,6 +116,31 @@ TEST(NSTaskTest, ArgumentsArriveInOrderAndTheEnvironmentIsInherited) {
   std::stringstream written;
   written << std::ifstream(out).rdbuf();
   EXPECT_EQ(written.str(), "a b|%@||inherited|");
+}
+
+// A set environment is the program's whole environment; the process's own,
+// as ProcessEnvironment reads it, is what is inherited otherwise.
+TEST(NSTaskTest, ASetEnvironmentReplacesTheInheritedOne) {
+  NSAutoreleasePool pool;
+  orv_test::ScratchFolder dir;
+  const std::string out = dir.path() + "/out";
+  setenv("ORV_TASK_TEST", "inherited", 1);
+  std::map<std::string, std::string> variables = macos::ProcessEnvironment();
+  EXPECT_EQ(variables["ORV_TASK_TEST"], "inherited");
+  variables.erase("ORV_TASK_TEST");
+  variables["ORV_TASK_SET"] = "a=b c";
+  macos::scoped_nsobject<NSTask> task(new NSTask());
+  task->setLaunchPath(NSStr("/bin/sh"));
+  task->setArguments(NSArray::arrayWithStrings(
+      {"-c", "printf '%s|%s|%s' \"${ORV_TASK_TEST-unset}\" \"$ORV_TASK_SET\" \"$PATH\" > \"$0\"",
+       out}));
+  task->setEnvironment(NSDictionary::dictionaryWithStrings(variables));
+  ASSERT_TRUE(task->launch()) << task->launchError();
+  task->waitUntilExit();
+  unsetenv("ORV_TASK_TEST");
+  std::stringstream written;
+  written << std::ifstream(out).rdbuf();
+  EXPECT_EQ(written.str(), "unset|a=b c|" + variables["PATH"]);
 }
 
 TEST(NSTaskTest, ALaunchThatCannotStartIsAnswerNotACrash) {

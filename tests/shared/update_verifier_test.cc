@@ -200,6 +200,7 @@ TEST_F(UpdateVerifierTest, ChangedArchivesAreRefusedNamingTheProblem) {
     orv::Manifest manifest;
     orv::UpdateStatus before = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
     EXPECT_FALSE(before.ok());
+    EXPECT_TRUE(before.mismatch()) << before.message();
     // Repacking, which checks the content as it copies it, refuses alike
     // and leaves nothing behind.
     const std::string repack_folder = root() + "/" + name + "-repacked";
@@ -207,6 +208,7 @@ TEST_F(UpdateVerifierTest, ChangedArchivesAreRefusedNamingTheProblem) {
     orv::UpdateStatus repacking =
         orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest, repack_folder + "/update.zip");
     EXPECT_EQ(repacking.message(), before.message());
+    EXPECT_TRUE(repacking.mismatch());
     EXPECT_TRUE(std::filesystem::is_empty(repack_folder));
     orv::UpdateStatus status = UnpackAndVerify(archive, name + "-bundle");
     EXPECT_FALSE(status.ok());

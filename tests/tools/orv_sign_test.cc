@@ -193,6 +193,29 @@ TEST(OrvSignTest, PackRefusesWhatCannotBecomeASoundUpdate) {
          return keys.secret;
        },
        "\"updaterFolder/two\\x0alines\" holds a control character"},
+      // Names unzip would write under another name, and folders nested past
+      // the depth the updater checks and removes (the full table of names
+      // is in tests/shared/update_unzip_names_test.cc).
+      {"a VMS version suffix",
+       [&](const std::string& folder) {
+         orv_test::WriteFile(folder + "/updaterFolder/notes;1", "");
+         return keys.secret;
+       },
+       "\"updaterFolder/notes;1\": unzip would write it as \"updaterFolder/notes\""},
+      {"a 0xff byte",
+       [&](const std::string& folder) {
+         orv_test::WriteFile(folder + "/updaterFolder/h\xff", "");
+         return keys.secret;
+       },
+       "\"updaterFolder/h\xff\": unzip would write it as \"updaterFolder/h\""},
+      {"folders nested too deeply",
+       [&](const std::string& folder) {
+         std::string deep = folder + "/updaterFolder";
+         for (int i = 1; i <= 70; ++i) deep += "/d" + std::to_string(i);
+         orv_test::WriteFile(deep + "/f", "");
+         return keys.secret;
+       },
+       "is nested too deeply: in more than 64 folders"},
       {"missing private key", [&](const std::string&) { return root + "/none.key"; },
        "\"" + root + "/none.key\" is missing"},
       {"public key given as private", [&](const std::string&) { return keys.public_key; },

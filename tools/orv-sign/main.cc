@@ -5,7 +5,9 @@
 //       (dotted numbers) with the private key and zips it with its manifest
 //       and signature into OUT.zip, as the updater checks and unpacks it
 //       (see shared/update_verifier.h). The manifest marks executable the
-//       files whose owner may execute them.
+//       files whose owner may execute them. A name unzip would write under
+//       another name, or folders nested deeper than the updater checks, are
+//       refused (shared/update_manifest.h).
 // Exit status: 0 done, 1 failed, 2 bad usage.
 #include <limits.h>
 #include <stdlib.h>

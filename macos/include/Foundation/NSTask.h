@@ -1,5 +1,5 @@
 // A child process: a program started with arguments and the parent's
-// environment (posix_spawn), which can be waited for. It reads /dev/null as
+// environment, or the one set (posix_spawn), which can be waited for. It reads /dev/null as
 // its standard input and has no controlling terminal (a session of its own).
 //
 // Where macOS raises an exception because a task cannot start, launch()
@@ -37,6 +37,10 @@ class NSTask : public NSObject {
   // Strings only; anything else in the array counts as its description.
   NSArray* arguments() const { return arguments_; }
   void setArguments(NSArray* arguments);
+  // The program's whole environment, names to string values; nil (the
+  // default) passes the parent's.
+  NSDictionary* environment() const { return environment_; }
+  void setEnvironment(NSDictionary* environment);
 
   // launch: starts the program at launchPath, not searched in PATH, with
   // the arguments after it. Answers false, with launchError() set, when
@@ -78,6 +82,7 @@ class NSTask : public NSObject {
   void EndedUnknown();
   NSString* launch_path_ = nullptr;
   NSArray* arguments_ = nullptr;
+  NSDictionary* environment_ = nullptr;
   std::string launch_error_;
   pid_t pid_ = 0;
   bool launched_ = false;

@@ -35,6 +35,9 @@ bool ParsePropertyListStrings(const std::string& xml, std::map<std::string, std:
 
 // [[NSProcessInfo processInfo] physicalMemory], in bytes.
 uint64_t PhysicalMemory();
+// [[NSProcessInfo processInfo] environment]: the process's environment
+// variables by name (the first of a name given twice).
+std::map<std::string, std::string> ProcessEnvironment();
 
 // "ProductVersion" of the system version property list; on this platform the
 // VERSION_ID of /etc/os-release.
