@@ -133,10 +133,40 @@ void BM_StuffedRetrieveStoredOrv(benchmark::State& state) {
   peak.Report(state, kStuffedPeakBound);
 }
 
+// First a file of 16 MiB less 4 KiB, a string of byte 0x01: with a usual
+// result beside it, about all a reading takes, each byte written back as an
+// escape six characters long; then saved results of the usual kind.
+std::string ControlResult(int i) {
+  if (i > 0) return SavedResult(i);
+  std::string text((16 << 20) - 4096, '\x01');
+  text.front() = '"';
+  text.back() = '"';
+  return text;
+}
+
+// One reading of a folder of that file and one usual result: its time, the
+// size of its answer ("answer_bytes") and the rise of the resident size it
+// causes, failed above kStuffedPeakBound.
+void BM_ControlRetrieveStoredOrv(benchmark::State& state) {
+  SavedResults saved(2, ControlResult);
+  if (!saved.valid()) {
+    state.SkipWithError("saved-results folder not empty; run scripts/bench.sh");
+    return;
+  }
+  PeakMemory peak;
+  size_t answer_bytes = 0;
+  for (auto _ : state) answer_bytes = ORVReadinessTests::RetrieveStored().size();
+  state.counters["answer_bytes"] = static_cast<double>(answer_bytes);
+  peak.Report(state, kStuffedPeakBound);
+}
+
 BENCHMARK(BM_StuffedRetrieveStoredOrv)
     ->Name("GrowStuffedRetrieveStored/orv")
     ->RangeMultiplier(4)
     ->Range(1, 16)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlRetrieveStoredOrv)
+    ->Name("ControlRetrieveStored/orv")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetrieveStoredOrv)
     ->Name("RetrieveStored/orv")
