@@ -133,8 +133,42 @@ void BM_StuffedRetrieveStoredOrv(benchmark::State& state) {
   peak.Report(state, kStuffedPeakBound);
 }
 
+// A usual result, then files of 16 MiB less 4 KiB, each a string of byte
+// 0x01 that would be written back six times as long (each byte as an
+// escape six characters long). One such file and the usual result are about
+// all a reading takes.
+std::string ControlResult(int i) {
+  if (i == 0) return SavedResult(i);
+  std::string text((16 << 20) - 4096, '\x01');
+  text.front() = '"';
+  text.back() = '"';
+  return text;
+}
+
+// One reading of a folder of a usual result and |range(0)| such files (1 to
+// 16): its time, the size of its answer ("answer_bytes") and the rise of
+// the resident size it causes, all flat in the number of files; a rise
+// above kStuffedPeakBound fails the benchmark.
+void BM_ControlRetrieveStoredOrv(benchmark::State& state) {
+  SavedResults saved(1 + static_cast<int>(state.range(0)), ControlResult);
+  if (!saved.valid()) {
+    state.SkipWithError("saved-results folder not empty; run scripts/bench.sh");
+    return;
+  }
+  PeakMemory peak;
+  size_t answer_bytes = 0;
+  for (auto _ : state) answer_bytes = ORVReadinessTests::RetrieveStored().size();
+  state.counters["answer_bytes"] = static_cast<double>(answer_bytes);
+  peak.Report(state, kStuffedPeakBound);
+}
+
 BENCHMARK(BM_StuffedRetrieveStoredOrv)
     ->Name("GrowStuffedRetrieveStored/orv")
+    ->RangeMultiplier(4)
+    ->Range(1, 16)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ControlRetrieveStoredOrv)
+    ->Name("GrowControlRetrieveStored/orv")
     ->RangeMultiplier(4)
     ->Range(1, 16)
     ->Unit(benchmark::kMillisecond);

@@ -50,7 +50,11 @@ const size_t kMaxSavedBytes = 16 * 1024 * 1024;
 // Values as the parser makes them (each costs about a hundred bytes).
 const size_t kMaxSavedValues = 250000;
 const int kMaxSavedFiles = 1000;
-// Left-out files named on the WARN line; the others are counted.
+// The answer's text, twice what may be read: a file read within the bounds
+// can still be written back six times as long (a byte below 0x20 becomes
+// "\u00XX").
+const size_t kMaxAnswerBytes = 2 * kMaxSavedBytes;
+// Left-out files named on a WARN line; the others are counted.
 const size_t kNamedLeftOut = 20;
 
 // Probe names tried in one folder before it counts as not writable: a name
@@ -82,20 +86,27 @@ std::string LowerExtension(const std::string& name) {
   return dot == std::string::npos ? std::string() : ToLower(name.substr(dot));
 }
 
-enum class Read { kWhole, kTooLarge, kUnreadable };
+enum class Read { kWhole, kTooLarge, kUnreadable, kManyNames };
 
 // The whole of the regular file |name| in |folder|, shown as |shown|, when
-// it is at most |limit| bytes long. The folder is open to every user, so a
-// link there counts only by a trusted owner. Opened without blocking, so
-// that a pipe a trusted link points to cannot hold the renderer.
+// it is at most |limit| bytes long and has no other name. The folder is
+// open to every user, so a link there counts only by a trusted owner.
+// Opened without blocking, so that a pipe a trusted link points to cannot
+// hold the renderer. A second name may be another user's hard link to a
+// file they cannot read, where the system does not protect hard links:
+// whoever owns it, it is not read.
 Read ReadSavedFile(int folder, const std::string& name, const std::string& shown, size_t limit,
                    std::string* text) {
   ScopedFd file(-1);
   readiness_folder::OpenTrusted(folder, name, shown, O_RDONLY | O_NONBLOCK, S_IFREG, &file);
   struct stat status;
   if (file.get() < 0 || fstat(file.get(), &status) != 0) return Read::kUnreadable;
+  if (status.st_nlink > 1) return Read::kManyNames;
   if (static_cast<uintmax_t>(status.st_size) > limit) return Read::kTooLarge;
-  // The size can grow meanwhile: read one byte past the bound to notice.
+  // Made once for the size found, never grown by doubling, so that a file
+  // costs its size once. The size can grow meanwhile: read one byte past
+  // the bound to notice.
+  text->reserve(static_cast<size_t>(status.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t got = read(file.get(), buffer, sizeof(buffer));
@@ -117,7 +128,33 @@ size_t ValuesAtMost(const std::string& text) {
   return marks;
 }
 
-// What is left of one reading's bounds, and what was left out for them.
+// Names of files left out for one reason: the first kNamedLeftOut, then a
+// count, so that a folder of many files gives one short line.
+class LeftOut {
+ public:
+  void Add(const std::string& name) {
+    if (names_.size() < kNamedLeftOut) {
+      names_.append(name);
+    } else {
+      ++unnamed_;
+    }
+  }
+
+  // One WARN line, |why| then the names, if any file was left out.
+  void Report(const std::string& why) const {
+    if (names_.empty()) return;
+    std::string names = json_compat::FastWrite(names_);
+    names.pop_back();  // its line feed
+    LOG4CXX_WARN(log4cxx::Logger::getLogger("com.orv.sb.ORVReadinessTests"),
+                 why << names << (unnamed_ ? " and " + std::to_string(unnamed_) + " more" : ""));
+  }
+
+ private:
+  Json::Value names_{Json::arrayValue};
+  size_t unnamed_ = 0;
+};
+
+// What is left of one reading's bounds.
 class SavedBudget {
  public:
   // Takes |bytes| read from the budget, and |values| when they fit; true
@@ -129,6 +166,12 @@ class SavedBudget {
     values_left_ -= values;
     return true;
   }
+  // Takes |bytes| of the answer when they fit; true when they did.
+  bool TakeAnswer(size_t bytes) {
+    if (bytes > answer_left_) return false;
+    answer_left_ -= bytes;
+    return true;
+  }
   // True when one more file may be opened; counts it.
   bool TakeFile() {
     if (files_left_ == 0) return false;
@@ -137,33 +180,20 @@ class SavedBudget {
   }
   size_t bytes_left() const { return bytes_left_; }
 
-  void LeaveOut(const std::string& name) {
-    if (left_out_.size() < kNamedLeftOut) {
-      left_out_.append(name);
-    } else {
-      ++unnamed_;
-    }
-  }
-
-  // One WARN line naming what was left out, if anything was.
-  void Report() const {
-    if (left_out_.empty()) return;
-    std::string names = json_compat::FastWrite(left_out_);
-    names.pop_back();  // its line feed
-    LOG4CXX_WARN(log4cxx::Logger::getLogger("com.orv.sb.ORVReadinessTests"),
-                 "Saved readiness results left out, past the bound of "
-                     << kMaxSavedBytes << " bytes, " << kMaxSavedValues << " values or "
-                     << kMaxSavedFiles << " files read at once: " << names
-                     << (unnamed_ ? " and " + std::to_string(unnamed_) + " more" : ""));
-  }
-
  private:
   size_t bytes_left_ = kMaxSavedBytes;
   size_t values_left_ = kMaxSavedValues;
+  // The answer is "{", its members joined by ",", then "}\n".
+  size_t answer_left_ = kMaxAnswerBytes - 2;
   int files_left_ = kMaxSavedFiles;
-  Json::Value left_out_{Json::arrayValue};
-  size_t unnamed_ = 0;
 };
+
+// What member |name| holding |document| adds to the answer, its "," or
+// "{" included: each size measured counts a line feed, one standing for
+// the ':' after the name, the other for the mark before it.
+size_t AnswerBytes(const std::string& name, const Json::Value& document) {
+  return json_compat::FastWriteSize(Json::Value(name)) + json_compat::FastWriteSize(document);
+}
 
 void SetString(CefRefPtr<CefV8Value> object, const char* key, const std::string& value) {
   object->SetValue(key, CefV8Value::CreateString(value), V8_PROPERTY_ATTRIBUTE_NONE);
@@ -250,6 +280,7 @@ std::string ORVReadinessTests::RetrieveStored() {
 
   Json::Value stored;  // null until a file is taken
   SavedBudget budget;
+  LeftOut past_bounds, many_names;
   while (const dirent* entry = readdir(listing)) {
     const std::string name = entry->d_name;
     if (LowerExtension(name) != ".json") continue;
@@ -258,16 +289,30 @@ std::string ORVReadinessTests::RetrieveStored() {
                                                         budget.bytes_left(), &text)
                                         : Read::kTooLarge;
     if (read == Read::kUnreadable) continue;
+    if (read == Read::kManyNames) {
+      many_names.Add(name);
+      continue;
+    }
     // A file that grew past the bound while it was read counts what was read.
     const size_t values = read == Read::kWhole ? ValuesAtMost(text) : SIZE_MAX;
     if (!budget.Take(text.size(), values)) {
-      budget.LeaveOut(name);
+      past_bounds.Add(name);
       continue;
     }
     Json::Value document;
-    if (json_compat::Parse(text, &document)) stored[name] = std::move(document);
+    if (!json_compat::Parse(text, &document)) continue;
+    if (!budget.TakeAnswer(AnswerBytes(name, document))) {
+      past_bounds.Add(name);
+      continue;
+    }
+    stored[name] = std::move(document);
   }
   closedir(listing);
-  budget.Report();
+  past_bounds.Report("Saved readiness results left out, past the bound of " +
+                     std::to_string(kMaxSavedBytes) + " bytes, " + std::to_string(kMaxSavedValues) +
+                     " values or " + std::to_string(kMaxSavedFiles) +
+                     " files read at once, or of " + std::to_string(kMaxAnswerBytes) +
+                     " bytes in the answer: ");
+  many_names.Report("Saved readiness results left out, files of more than one name: ");
   return json_compat::FastWrite(stored);
 }

@@ -57,8 +57,10 @@ class ORVReadinessTests {
   // regular files (opened without blocking) of the saved-results folder
   // with the extension ".json" in any case, by file name, each holding the
   // file's document. One call reads at most 16 MiB, 250000 values and 1000
-  // files in all; files past these bounds are left out unread, named on one
-  // WARN line. Written as
+  // files in all, and answers at most 32 MiB of text; files past these
+  // bounds are left out (unread where the reading's bounds are passed),
+  // named on one WARN line. A file of more than one name (a hard link) is
+  // left out unread, named on a WARN line of its own. Written as
   // jsoncpp 0.5's FastWriter does, ending in "\n". Files that cannot be read
   // or parsed are skipped; with none taken the text is "null\n". "{}" (no
   // line feed) when the folder cannot be made. Sets the folder's bits to

@@ -66,6 +66,9 @@ bool Parse(const std::string& text, Json::Value* root, ValueObserver* observer, 
 // unchanged.
 std::string FastWrite(const Json::Value& value);
 
+// The length of FastWrite(value), worked out without writing the text.
+size_t FastWriteSize(const Json::Value& value);
+
 // The styled stream form (operator<< on a value): tab-indented, every object
 // and multi-line array opening on a new line, ended by "\n". "null\n" for
 // null.

@@ -342,6 +342,9 @@ class Reader {
   bool DecodeString(const Token& token, std::string* decoded) {
     size_t current = token.start + 1;
     size_t end = token.end - 1;
+    // Made once at the most it can take, never grown by doubling: a long
+    // string then costs its length once more, not up to three times.
+    decoded->reserve(decoded->size() + (end - current));
     while (current != end) {
       char c = text_[current++];
       if (c != '\\') {

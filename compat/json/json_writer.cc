@@ -21,42 +21,62 @@ std::string DoubleToString(double value) {
   return text.substr(0, last_nonzero + 2);
 }
 
-std::string QuotedString(const std::string& value) {
-  std::string result = "\"";
-  for (char c : value) {
+// The fast writer's text, either kept (std::string) or only measured: both
+// take it through push_back and append.
+class Measure {
+ public:
+  void push_back(char) { ++size_; }
+  void append(const char*, size_t length) { size_ += length; }
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_ = 0;
+};
+
+template <class Out>
+void AppendQuoted(const char* begin, const char* end, Out* out) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out->push_back('"');
+  for (const char* at = begin; at != end; ++at) {
+    const char c = *at;
     switch (c) {
       case '"':
-        result += "\\\"";
+        out->append("\\\"", 2);
         break;
       case '\\':
-        result += "\\\\";
+        out->append("\\\\", 2);
         break;
       case '\b':
-        result += "\\b";
+        out->append("\\b", 2);
         break;
       case '\f':
-        result += "\\f";
+        out->append("\\f", 2);
         break;
       case '\n':
-        result += "\\n";
+        out->append("\\n", 2);
         break;
       case '\r':
-        result += "\\r";
+        out->append("\\r", 2);
         break;
       case '\t':
-        result += "\\t";
+        out->append("\\t", 2);
         break;
       default:
         if (c >= 0 && c <= 0x1F) {
-          char escape[8];
-          std::snprintf(escape, sizeof(escape), "\\u%04X", c);
-          result += escape;
+          const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+          out->append(escape, sizeof(escape));
         } else {
-          result += c;
+          out->push_back(c);
         }
     }
   }
-  return result + "\"";
+  out->push_back('"');
+}
+
+std::string QuotedString(const std::string& value) {
+  std::string result;
+  AppendQuoted(value.data(), value.data() + value.size(), &result);
+  return result;
 }
 
 // The text of a value that is neither array nor object.
@@ -77,26 +97,33 @@ std::string ScalarToString(const Json::Value& value) {
   }
 }
 
-void WriteFast(const Json::Value& value, std::string* out) {
+template <class Out>
+void WriteFast(const Json::Value& value, Out* out) {
   if (value.type() == Json::arrayValue) {
-    *out += '[';
+    out->push_back('[');
     for (Json::ArrayIndex i = 0; i < value.size(); ++i) {
-      if (i > 0) *out += ',';
+      if (i > 0) out->push_back(',');
       WriteFast(value[i], out);
     }
-    *out += ']';
+    out->push_back(']');
   } else if (value.type() == Json::objectValue) {
-    *out += '{';
+    out->push_back('{');
     bool first = true;
     for (const std::string& name : value.getMemberNames()) {
-      if (!first) *out += ',';
+      if (!first) out->push_back(',');
       first = false;
-      *out += QuotedString(name) + ":";
+      AppendQuoted(name.data(), name.data() + name.size(), out);
+      out->push_back(':');
       WriteFast(value[name], out);
     }
-    *out += '}';
+    out->push_back('}');
+  } else if (const char* begin = nullptr, *end = nullptr;
+             value.type() == Json::stringValue && value.getString(&begin, &end)) {
+    // Read in place: a long string is not copied to be measured.
+    AppendQuoted(begin, end, out);
   } else {
-    *out += ScalarToString(value);
+    const std::string text = ScalarToString(value);
+    out->append(text.data(), text.size());
   }
 }
 
@@ -217,6 +244,12 @@ std::string FastWrite(const Json::Value& value) {
   std::string out;
   WriteFast(value, &out);
   return out + "\n";
+}
+
+size_t FastWriteSize(const Json::Value& value) {
+  Measure measure;
+  WriteFast(value, &measure);
+  return measure.size() + 1;
 }
 
 std::string StyledWrite(const Json::Value& value) { return StyledWriter().Write(value); }

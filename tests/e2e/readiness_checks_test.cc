@@ -256,6 +256,11 @@ std::vector<std::string> Containing(const Json::Value& warnings, const std::stri
   return found;
 }
 
+// The WARN line of the files left out for the bounds, before their names.
+const char kBounds[] =
+    "Saved readiness results left out, past the bound of 16777216 bytes, 250000 values or"
+    " 1000 files read at once, or of 33554432 bytes in the answer: ";
+
 // The names of the saved results the page got.
 const char kSavedNames[] =
     "received = []; ORV_native.getSavedReadiness();"
@@ -265,9 +270,6 @@ const char kSavedNames[] =
 // share of it; what it leaves out is named on one WARN line. (Made by this
 // test; as root, handed to user 65534 as another user would have left them.)
 TEST(ReadinessHostTest, ReadingSavedResultsKeepsToItsBoundsWhateverTheFolderHolds) {
-  const std::string kBounds =
-      "Saved readiness results left out, past the bound of 16777216 bytes, 250000 values or"
-      " 1000 files read at once: ";
   const struct {
     const char* what;
     int files;
@@ -304,6 +306,110 @@ TEST(ReadinessHostTest, ReadingSavedResultsKeepsToItsBoundsWhateverTheFolderHold
     const std::vector<std::string> warnings = Containing(values[1], kBounds);
     ASSERT_EQ(warnings.size(), 1u) << values[1];
     EXPECT_NE(warnings[0].find(c.named), std::string::npos) << warnings[0];
+  }
+}
+
+// The length of the page's answer and the names in it.
+const char kAnswerShape[] =
+    "received = []; ORV_native.getSavedReadiness(); var answer = received[0][1];"
+    " [answer.length, Object.keys(JSON.parse(answer) || {}).sort()]";
+
+// A file read within the bounds can be written back six times as long: the
+// answer keeps to 32 MiB, and what would pass it is left out. The files are
+// written by another user (65534), as anyone can in the folder.
+TEST(ReadinessHostTest, TheAnswerKeepsToItsBoundWhateverAnotherUserWrites) {
+  if (geteuid() != 0) GTEST_SKIP() << "writing as another user needs root (setpriv)";
+  const size_t kBound = 32 << 20;
+  // The answer with ctrl.json alone, less its string.
+  const size_t kAround = std::string("{\"ctrl.json\":\"\"}\n").size();
+  const struct {
+    const char* what;
+    size_t controls;  // bytes 0x01 in ctrl.json's string, each six in the answer
+    size_t plain;     // then plain bytes, one each
+    bool beside;      // ok.json ("1") beside it
+    const char* shape;
+  } cases[] = {
+      {"16 MiB of 0x01", (16 << 20) - 16, 0, true, R"([14, ["ok.json"]])"},
+      {"an answer of exactly the bound", (kBound - kAround) / 6, (kBound - kAround) % 6, false,
+       R"([33554432, ["ctrl.json"]])"},
+      {"one byte past the bound", (kBound - kAround) / 6, (kBound - kAround) % 6 + 1, false,
+       R"([5, []])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallLayout install;
+    mkdir(install.saved().c_str(), 0777);
+    chmod(install.saved().c_str(), 0777);
+    if (c.beside) WriteFile(install.saved() + "/ok.json", "1");
+    const std::string source = install.root() + "/ctrl.source";
+    WriteFile(source, '"' + std::string(c.controls, '\x01') + std::string(c.plain, 'x') + '"');
+    std::string out, err;
+    ASSERT_EQ(RunProgram("/usr/bin/setpriv",
+                         {"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/bin/cp",
+                          source, install.saved() + "/ctrl.json"},
+                         &out, &err),
+              0)
+        << err;
+    HostRun run = install.Run(
+        Scenario({RecordingBrowser(), Eval(1, "main", kAnswerShape), Eval(1, "main", kWarnings)}));
+    ASSERT_TRUE(RanCleanly(run)) << run.errors;
+    const std::vector<Json::Value> values = Evals(run);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], ParseJson(c.shape));
+    const bool taken = values[0][1].size() > 0 && values[0][1][0] == "ctrl.json";
+    EXPECT_EQ(Containing(values[1], "Saved readiness results left out").size(), taken ? 0u : 1u)
+        << values[1];
+    if (!taken) {
+      EXPECT_EQ(Containing(values[1], std::string(kBounds) + "[\"ctrl.json\"]").size(), 1u)
+          << values[1];
+    }
+  }
+}
+
+// Where hard links are not protected, another user can give a private file
+// a second name in the folder: however it is reached and whoever owns it,
+// such a file is not read. (Made by root here, standing in for such a host.)
+TEST(ReadinessHostTest, ASavedFileOfMoreThanOneNameIsLeftOut) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of root and of another user need root to make";
+  const struct {
+    const char* what;
+    uid_t owner;        // of the private file
+    bool through_link;  // root's own symbolic link in the folder, to a second name
+  } cases[] = {
+      {"root's private file", 0, false},
+      {"another user's private file", 65534, false},
+      {"through root's own link", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    InstallLayout install;
+    mkdir(install.saved().c_str(), 0777);
+    WriteFile(install.saved() + "/a.json", "1");
+    const std::string secret = install.root() + "/key.json";
+    WriteFile(secret, R"({"key": "s3cr3t"})", 0600);
+    ASSERT_EQ(chown(secret.c_str(), c.owner, c.owner), 0);
+    const std::string planted = install.saved() + "/planted.json";
+    if (c.through_link) {
+      ASSERT_EQ(link(secret.c_str(), (install.root() + "/second.json").c_str()), 0);
+      ASSERT_EQ(symlink(secret.c_str(), planted.c_str()), 0);
+    } else {
+      ASSERT_EQ(link(secret.c_str(), planted.c_str()), 0);
+    }
+    HostRun run = install.Run(Scenario(
+        {RecordingBrowser(), Eval(1, "main", kGetSavedReadiness), Eval(1, "main", kWarnings)}));
+    ASSERT_TRUE(RanCleanly(run)) << run.errors;
+    const std::vector<Json::Value> values = Evals(run);
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0][0], Event("getSavedReadiness", "{\"a.json\":1}\n"));
+    EXPECT_EQ(Containing(values[1],
+                         "Saved readiness results left out, files of more than one name:"
+                         " [\"planted.json\"]")
+                  .size(),
+              1u)
+        << values[1];
+    for (const Json::Value& value : values) {
+      EXPECT_EQ(value.toStyledString().find("s3cr3t"), std::string::npos);
+    }
   }
 }
 

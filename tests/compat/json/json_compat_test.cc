@@ -125,6 +125,8 @@ TEST(JsonCompatWriteTest, FastWriterText) {
   object["a"].append(Json::Value(1));
   object["a"].append(Json::Value(Json::UInt(4294967289u)));
   object["a"].append(Json::Value());
+  Json::Value escaped_name;
+  escaped_name["\x01\""]["\n"] = Json::Value("\x1f");
   const WriteCase cases[] = {
       {Json::Value(0.1), "0.10\n"},
       {Json::Value(2.0), "2.0\n"},
@@ -139,9 +141,13 @@ TEST(JsonCompatWriteTest, FastWriterText) {
       {Json::Value(std::string("q\"b\\s/\b\f\n\r\t\x01\x1f\xc3\xa9\0", 16)),
        "\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\\u001F\xc3\xa9\\u0000\"\n"},
       {object, "{\"a\":[1,4294967289,null],\"b\":0.10}\n"},
+      {escaped_name, "{\"\\u0001\\\"\":{\"\\n\":\"\\u001F\"}}\n"},
       {Json::Value(Json::objectValue), "{}\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(json_compat::FastWrite(c.value), c.fast);
+  for (const auto& c : cases) {
+    EXPECT_EQ(json_compat::FastWrite(c.value), c.fast);
+    EXPECT_EQ(json_compat::FastWriteSize(c.value), c.fast.size()) << c.fast;
+  }
 }
 
 TEST(JsonCompatWriteTest, StyledText) {
