@@ -128,7 +128,7 @@ struct ORVConfiguration::Step {
 };
 
 std::vector<ORVConfiguration::Step> ORVConfiguration::Plan(Json::Value& root,
-                                                         bool enforceWhitelist) const {
+                                                           bool enforceWhitelist) const {
   using Kind = Step::Kind;
   std::vector<Step> plan;
   const std::vector<std::string> names =
@@ -202,15 +202,18 @@ bool ORVConfiguration::AdmitGrowth(const std::vector<Step>& plan) const {
     }
   }
   if (members <= kMaxStoredMembers && bytes <= kMaxStoredBytes) return true;
-  ORV_CONFIG_LOG() << "Config refused: the store would hold " << members << " members and "
-                   << bytes << " bytes, bound " << kMaxStoredMembers << " members and "
-                   << kMaxStoredBytes << " bytes";
+  ORV_CONFIG_LOG() << "Config refused: the store would hold " << members << " members and " << bytes
+                   << " bytes, bound " << kMaxStoredMembers << " members and " << kMaxStoredBytes
+                   << " bytes";
   return false;
 }
 
 ORVConfiguration::Applied ORVConfiguration::ApplyParsed(Json::Value& root,
                                                         const std::string& masked,
                                                         bool enforceWhitelist) {
+  // A refused text writes its one line, not its own.
+  const std::vector<Step> plan = Plan(root, enforceWhitelist);
+  if (!AdmitGrowth(plan)) return Applied::kRefused;
   ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: [" << masked
                    << "]";
 
@@ -218,8 +221,6 @@ ORVConfiguration::Applied ORVConfiguration::ApplyParsed(Json::Value& root,
     ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
     return Applied::kInPart;
   }
-  const std::vector<Step> plan = Plan(root, enforceWhitelist);
-  if (!AdmitGrowth(plan)) return Applied::kRefused;
   for (const Step& step : plan) {
     switch (step.kind) {
       case Step::Kind::kSkipped:

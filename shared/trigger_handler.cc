@@ -143,8 +143,8 @@ bool TriggerHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*obje
                              const CefV8ValueList& page_arguments, CefRefPtr<CefV8Value>& retval,
                              CefString& exception) {
   const std::string function = name.ToString();
-  LOG4CXX_DEBUG(logger, "into execute of " << function << " with arguments size "
-                                           << page_arguments.size());
+  LOG4CXX_DEBUG(logger,
+                "into execute of " << function << " with arguments size " << page_arguments.size());
 
   // Every function, whatever it does with them, reads only what was admitted.
   Call call(page_arguments);
@@ -192,8 +192,7 @@ bool TriggerHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*obje
 bool TriggerHandler::OnEvent(Call& call, CefString& exception) {
   const CefV8ValueList& arguments = call.arguments;
   // A name refused for the byte bound was a string: the event goes without it.
-  if (arguments.empty() || arguments.size() > 2 ||
-      !(arguments[0]->IsString() || call.refused[0])) {
+  if (arguments.empty() || arguments.size() > 2 || !(arguments[0]->IsString() || call.refused[0])) {
     LOG4CXX_ERROR(logger,
                   "Cannot understand this onEvent call with " << arguments.size() << " arguments");
     argumentListDump(arguments, logger);

@@ -32,13 +32,6 @@ bool LoggedContaining(const HostRun& run, const std::string& text) {
 // The log lines delivered into the page: ["LogMessage", level, line] each.
 const char kDeliveredLines[] = "received.filter(function(r) { return r[0] == 'LogMessage'; })";
 
-// Page script: delivers the queued log lines, then gives the ERROR lines in
-// `received`, each without its prefix.
-const char kErrorLines[] =
-    " ORV_native.emit({event: 'DoSendLogs'});"
-    " received.filter(function(r) { return r[1] == 'error'; })"
-    "  .map(function(r) { return r[2].replace(/^.* - /, ''); })";
-
 bool HasLine(const Json::Value& delivered, const std::string& level, const std::string& ending) {
   for (const Json::Value& entry : delivered) {
     const std::string line = entry[2].asString();
