@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "compat/json/json_compat.h"
@@ -217,7 +218,7 @@ bool TriggerHandler::OnEvent(Call& call, CefString& exception) {
     std::string text;
     if (arguments[1]->IsString()) text = arguments[1]->GetStringValue().ToString();
     LOG4CXX_DEBUG(logger, "Updating JSON Config from bridge with: " << MaskConfigurationText(text));
-    ORVConfiguration::get()->parseJSONConfiguration(text, false);
+    ORVConfiguration::get()->parseJSONConfiguration(std::move(text), false);
   } else if (event == kDoSendLogsEvent) {
     log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
   }
