@@ -50,6 +50,15 @@ class PeakMemory {
     if (rise > bound) state.SkipWithError("the peak memory passed its bound");
   }
 
+  // Reports the rise as "peak_bytes" and the process's own high-water mark
+  // as "hwm_bytes"; a mark above |bound| fails the benchmark.
+  void ReportMark(benchmark::State& state, int64_t bound) const {
+    const int64_t mark = ProcStatusBytes("VmHWM:");
+    state.counters["peak_bytes"] = static_cast<double>(Rise());
+    state.counters["hwm_bytes"] = static_cast<double>(mark);
+    if (mark < 0 || mark > bound) state.SkipWithError("the peak memory passed its bound");
+  }
+
  private:
   int64_t start_ = -1;
 };

@@ -35,6 +35,7 @@ set(ORV_PLATFORM_GETTERS Source/platform_info_mac.cc)
 add_library(orv_config STATIC
   shared/config_masking.cc
   shared/config_scanner.cc
+  shared/json_value_count.cc
   shared/log_proxy_appender.cc
   shared/orv_configuration.cc
   shared/orv_configuration_json.cc

@@ -11,6 +11,7 @@
 #include <log4cxx/fileappender.h>
 #include <log4cxx/logger.h>
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,19 @@ class ORVSoundManager;
 
 class ORVConfiguration {
  public:
+  // What texts may put in the store: far above any real configuration (tens
+  // of members), so that neither one text nor texts one after another make
+  // the process grow without end. A text with more values than
+  // kMaxTextValues (counted before parsing, as JsonValuesAtMost counts) is
+  // refused unparsed. An update that would take the store past
+  // kMaxStoredMembers settings, permissions and ids, or kMaxStoredBytes of
+  // their names and texts (a setting it replaces counted as kept), is
+  // refused whole. Either refusal is one line, and nothing of the text is
+  // applied or kept.
+  static constexpr size_t kMaxTextValues = 100000;
+  static constexpr size_t kMaxStoredMembers = 10000;
+  static constexpr size_t kMaxStoredBytes = 16 * 1024 * 1024;
+
   // The store of this process, constructed by the first call (which attaches
   // the log appender and loads the default permissions). The first call must
   // not race another first call.
@@ -54,8 +68,8 @@ class ORVConfiguration {
 
   // Applies a configuration text with the key whitelist enforced, merging its
   // top-level members into configRoot. False (after logging) when the text is
-  // not valid JSON or a value cannot be converted; members applied before a
-  // failing one stay.
+  // refused for the bounds above, not valid JSON or a value cannot be
+  // converted; members applied before a failing one stay.
   bool ApplyConfiguration(std::string text);
   // Applies a configuration text; |enforceWhitelist| limits the top-level
   // keys to the whitelist. Same failure rule as ApplyConfiguration.
@@ -78,10 +92,23 @@ class ORVConfiguration {
   // the tests' reset does, so that tests can share one process.
   ~ORVConfiguration();
 
+  // One step of applying a parsed text: a line, a setting or the end.
+  struct Step;
+  enum class Applied { kWhole, kInPart, kRefused };
+
+  // True when |text| has at most kMaxTextValues values; else one line.
+  bool AdmitText(const std::string& text);
   // The failure lines of a text that is not JSON, given masked; false.
   bool RefuseUnreadable(const std::string& masked);
-  // Applies the parsed text |root|, whose masked form the log shows.
-  bool ApplyParsed(Json::Value& root, const std::string& masked, bool enforceWhitelist);
+  // Applies the parsed text |root|, whose masked form the log shows: the
+  // steps are planned first, so that an update past the store's bounds is
+  // refused before any of them is taken.
+  Applied ApplyParsed(Json::Value& root, const std::string& masked, bool enforceWhitelist);
+  // What applying |root| does, in order; nothing of it is done yet.
+  std::vector<Step> Plan(Json::Value& root, bool enforceWhitelist) const;
+  // True when the store stays within its bounds once |plan| is taken; else
+  // one line.
+  bool AdmitGrowth(const std::vector<Step>& plan) const;
 
   static ORVConfiguration* instance;
 

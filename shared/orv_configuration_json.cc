@@ -4,10 +4,12 @@
 
 #include "compat/json/json_compat.h"
 #include "shared/config_masking.h"
+#include "shared/json_value_count.h"
 #include "shared/orv_configuration.h"
 #include "shared/orv_configuration_log.h"
 #include "shared/orv_helpers.h"
 #include "shared/platform_info.h"
+#include "shared/string_util.h"
 
 namespace {
 
@@ -76,11 +78,20 @@ std::vector<std::string> ORVConfiguration::getValueAsVector(Json::Value& value) 
 }
 
 bool ORVConfiguration::parseJSONConfiguration(std::string text, bool enforceWhitelist) {
+  if (!AdmitText(text)) return false;
   Json::Value root;
   std::string masked;
   if (!ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr))
     return RefuseUnreadable(masked);
-  return ApplyParsed(root, masked, enforceWhitelist);
+  return ApplyParsed(root, masked, enforceWhitelist) == Applied::kWhole;
+}
+
+bool ORVConfiguration::AdmitText(const std::string& text) {
+  const size_t values = JsonValuesAtMost(text);
+  if (values <= kMaxTextValues) return true;
+  ORV_CONFIG_LOG() << "Config refused unread: " << values << " values at most, bound "
+                   << kMaxTextValues << " values per text";
+  return false;
 }
 
 bool ORVConfiguration::RefuseUnreadable(const std::string& masked) {
@@ -89,66 +100,164 @@ bool ORVConfiguration::RefuseUnreadable(const std::string& masked) {
   return false;
 }
 
-bool ORVConfiguration::ApplyParsed(Json::Value& root, const std::string& masked,
-                                   bool enforceWhitelist) {
-  ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: [" << masked
-                   << "]";
+struct ORVConfiguration::Step {
+  enum class Kind {
+    kSkipped,  // a top-level key left out for the whitelist
+    kMember,   // a top-level member about to be set
+    kScalar,   // |name| set to |text|
+    kOuIds,    // the ids set to |values|
+    kList,     // the list setting |name| set to |values|
+    kUnable,   // a member of "config" left out
+    kNested,   // a member of "config" about to be set
+    kFailed,   // a value that cannot be converted: the end
+  };
+  explicit Step(Kind step_kind, std::string step_name = "", std::string step_text = "",
+                std::vector<std::string> step_values = {})
+      : kind(step_kind),
+        name(std::move(step_name)),
+        text(std::move(step_text)),
+        values(std::move(step_values)) {}
 
-  if (root.isArray() && root.size() > 0) {
-    ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
-    return false;
-  }
+  Kind kind;
+  std::string name;
+  std::string text;
+  std::vector<std::string> values;
+  // Why a member of "config" was left out.
+  bool convertible = false;
+  bool whitelisted = false;
+};
+
+std::vector<ORVConfiguration::Step> ORVConfiguration::Plan(Json::Value& root,
+                                                           bool enforceWhitelist) const {
+  using Kind = Step::Kind;
+  std::vector<Step> plan;
   const std::vector<std::string> names =
       root.isObject() ? root.getMemberNames() : std::vector<std::string>();
   for (const std::string& name : names) {
     if (Contains(ignoredKeys, name)) continue;
     if (enforceWhitelist && !Contains(keyWhitelist, name)) {
-      ORV_CONFIG_LOG() << "Skipped non-whitelist key: " << MaskConfigurationText(name);
+      plan.emplace_back(Kind::kSkipped, name);
       continue;
     }
-    ORV_CONFIG_LOG() << "Setting config variable: " << MaskConfigurationText(name);
+    plan.emplace_back(Kind::kMember, name);
     Json::Value& value = root[name];
     if (IsConvertibleToText(value)) {
       std::string setting;
       std::string failure;
       if (!getValueAsString(value, &setting, &failure)) {
-        ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
-        return false;
+        plan.emplace_back(Kind::kFailed);
+        return plan;
       }
-      SaveConfigurationSetting(name, setting);
+      plan.emplace_back(Kind::kScalar, name, setting);
     } else if (name == "ouIds" && value.isArray()) {
-      ouIds = getValueAsVector(value);
+      plan.emplace_back(Kind::kOuIds, name, "", getValueAsVector(value));
     } else if (value.isArray()) {
-      SaveConfigurationSetting(name, getValueAsVector(value));
+      plan.emplace_back(Kind::kList, name, "", getValueAsVector(value));
     } else if (name == "config") {
       for (const std::string& member : value.getMemberNames()) {
         Json::Value& nested = value[member];
-        const bool whitelisted = Contains(keyWhitelist, "config." + member);
-        const bool convertible = IsConvertibleToText(nested);
-        if (!whitelisted || !convertible) {
-          ORV_CONFIG_LOG() << "Unable to set config variable [" << MaskConfigurationText(member)
-                           << "] String/Whitelist: " << convertible << "/" << whitelisted;
+        Step unable(Kind::kUnable, member);
+        unable.whitelisted = Contains(keyWhitelist, "config." + member);
+        unable.convertible = IsConvertibleToText(nested);
+        if (!unable.whitelisted || !unable.convertible) {
+          plan.push_back(std::move(unable));
           continue;
         }
-        ORV_CONFIG_LOG() << "Setting nested config object variable: config."
-                         << MaskConfigurationText(member);
+        plan.emplace_back(Kind::kNested, member);
         std::string setting;
         std::string failure;
         if (!getValueAsString(nested, &setting, &failure)) {
-          ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
-          return false;
+          plan.emplace_back(Kind::kFailed);
+          return plan;
         }
-        SaveConfigurationSetting(member, setting);
+        plan.emplace_back(Kind::kScalar, member, setting);
       }
+    }
+  }
+  return plan;
+}
+
+bool ORVConfiguration::AdmitGrowth(const std::vector<Step>& plan) const {
+  size_t members = permissions.size() + stringConfig.size() + ouIds.size();
+  size_t bytes = 0;
+  for (const auto& permission : permissions) bytes += permission.first.size();
+  for (const auto& setting : stringConfig) bytes += setting.first.size() + setting.second.size();
+  for (const std::string& id : ouIds) bytes += id.size();
+  // What the plan adds. A new text for a kept setting counts beside the old
+  // one, and lists count whole: the bounds are far above what is real.
+  for (const Step& step : plan) {
+    if (step.kind == Step::Kind::kScalar) {
+      const std::string lowered = ToLower(step.text);
+      const bool permission = lowered == "true" || lowered == "false";
+      const bool known = permission ? permissions.count(ToLower(step.name)) != 0
+                                    : stringConfig.count(step.name) != 0;
+      if (!known) {
+        ++members;
+        bytes += step.name.size();
+      }
+      if (!permission) bytes += step.text.size();
+    } else if (step.kind == Step::Kind::kOuIds || step.kind == Step::Kind::kList) {
+      members += step.values.size();
+      for (const std::string& value : step.values) bytes += value.size();
+    }
+  }
+  if (members <= kMaxStoredMembers && bytes <= kMaxStoredBytes) return true;
+  ORV_CONFIG_LOG() << "Config refused: the store would hold " << members << " members and " << bytes
+                   << " bytes, bound " << kMaxStoredMembers << " members and " << kMaxStoredBytes
+                   << " bytes";
+  return false;
+}
+
+ORVConfiguration::Applied ORVConfiguration::ApplyParsed(Json::Value& root,
+                                                        const std::string& masked,
+                                                        bool enforceWhitelist) {
+  // A refused text writes its one line, not its own.
+  const std::vector<Step> plan = Plan(root, enforceWhitelist);
+  if (!AdmitGrowth(plan)) return Applied::kRefused;
+  ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: [" << masked
+                   << "]";
+
+  if (root.isArray() && root.size() > 0) {
+    ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
+    return Applied::kInPart;
+  }
+  for (const Step& step : plan) {
+    switch (step.kind) {
+      case Step::Kind::kSkipped:
+        ORV_CONFIG_LOG() << "Skipped non-whitelist key: " << MaskConfigurationText(step.name);
+        break;
+      case Step::Kind::kMember:
+        ORV_CONFIG_LOG() << "Setting config variable: " << MaskConfigurationText(step.name);
+        break;
+      case Step::Kind::kScalar:
+        SaveConfigurationSetting(step.name, step.text);
+        break;
+      case Step::Kind::kOuIds:
+        ouIds = step.values;
+        break;
+      case Step::Kind::kList:
+        SaveConfigurationSetting(step.name, step.values);
+        break;
+      case Step::Kind::kUnable:
+        ORV_CONFIG_LOG() << "Unable to set config variable [" << MaskConfigurationText(step.name)
+                         << "] String/Whitelist: " << step.convertible << "/" << step.whitelisted;
+        break;
+      case Step::Kind::kNested:
+        ORV_CONFIG_LOG() << "Setting nested config object variable: config."
+                         << MaskConfigurationText(step.name);
+        break;
+      case Step::Kind::kFailed:
+        ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
+        return Applied::kInPart;
     }
   }
   ORV_CONFIG_LOG() << "Read ORV configuration, pid=" << ORVHelpers::getPid()
                    << ", thread=" << std::hex << ORVHelpers::getThreadId();
-  return true;
+  return Applied::kWhole;
 }
 
 bool ORVConfiguration::ApplyConfiguration(std::string text) {
-  configJson = text;
+  if (!AdmitText(text)) return false;
   // One reading of the text serves its log lines, configRoot and the
   // settings.
   Json::Value root;
@@ -156,16 +265,19 @@ bool ORVConfiguration::ApplyConfiguration(std::string text) {
   const bool parsed = ParseConfigurationText(text, &root, LOG_IS_ON(ERROR) ? &masked : nullptr);
   ORV_CONFIG_LOG() << "Applying configuration: " << masked;
   if (!parsed) {
+    configJson = text;
     ORV_CONFIG_LOG() << "Error reading config file: " << platform_info::configFilePath() << " : "
                      << text.size();
     return RefuseUnreadable(masked);
   }
-  const bool applied = ApplyParsed(root, masked, true);
+  const Applied applied = ApplyParsed(root, masked, true);
+  if (applied == Applied::kRefused) return false;
+  configJson = text;
   if (root.isObject()) {
     // Later texts replace earlier top-level members whole.
     for (const std::string& name : root.getMemberNames()) {
       configRoot[name] = std::move(root[name]);  // root is dropped next
     }
   }
-  return applied;
+  return applied == Applied::kWhole;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "compat/json/json_compat.h"
+#include "shared/json_value_count.h"
 #include "shared/platform_info.h"
 #include "shared/readiness_folder.h"
 #include "shared/scoped_fd.h"
@@ -118,14 +119,6 @@ Read ReadSavedFile(int folder, const std::string& name, const std::string& shown
     text->append(buffer, static_cast<size_t>(got));
     if (text->size() > limit) return Read::kTooLarge;
   }
-}
-
-// At least as many as the values and member names the parser can make of
-// |text|: each but the first follows a '[', '{', ',' or ':'.
-size_t ValuesAtMost(const std::string& text) {
-  size_t marks = 1;
-  for (const char c : text) marks += c == '[' || c == '{' || c == ',' || c == ':';
-  return marks;
 }
 
 // Names of files left out for one reason: the first kNamedLeftOut, then a
@@ -294,7 +287,7 @@ std::string ORVReadinessTests::RetrieveStored() {
       continue;
     }
     // A file that grew past the bound while it was read counts what was read.
-    const size_t values = read == Read::kWhole ? ValuesAtMost(text) : SIZE_MAX;
+    const size_t values = read == Read::kWhole ? JsonValuesAtMost(text) : SIZE_MAX;
     if (!budget.Take(text.size(), values)) {
       past_bounds.Add(name);
       continue;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "compat/json/json_compat.h"
@@ -51,17 +52,21 @@ std::string ThreadIdText() {
   return text;
 }
 
-// Sizes the message's argument list to the arguments and converts each into
-// its entry; an argument the conversion refuses is logged and stays null.
-// One conversion for all of them: its bounds hold for the call as a whole.
-// The caller keeps |conversion| until the message is sent, so that page code
-// run meanwhile cannot copy more through calls of its own.
+// Sizes the message's argument list to the arguments and copies each into
+// its entry: a string as it was admitted (its bytes are taken), any other
+// value through |conversion|; a value the conversion refuses is logged and
+// stays null, and so does a string refused when admitted. The caller keeps
+// |conversion| until the message is sent, so that page code run meanwhile
+// cannot copy more through calls of its own.
 void copyArgsToMessage(const CefV8ValueList& arguments, v8util::Conversion& conversion,
                        CefRefPtr<CefProcessMessage> message, log4cxx::LoggerPtr logger) {
   CefRefPtr<CefListValue> list = message->GetArgumentList();
   list->SetSize(arguments.size());
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (!conversion.SetListValue(list, static_cast<int>(i), arguments[i])) {
+    const int index = static_cast<int>(i);
+    if (arguments[i]->IsString()) {
+      list->SetString(index, arguments[i]->GetStringValue());
+    } else if (!conversion.SetListValue(list, index, arguments[i])) {
       LOG4CXX_ERROR(logger,
                     "failed to xfer argument " << i << " = " << Address(arguments[i].get()));
     }
@@ -110,6 +115,19 @@ CefRefPtr<CefV8Value> PlatformInfoValue(const Json::Value& member) {
 
 }  // namespace
 
+// The call's arguments, admitted through its conversion before the function
+// reads any of them. The conversion lives for the whole call: what the
+// function copies and what calls made meanwhile by page code copy take from
+// the same bound.
+struct TriggerHandler::Call {
+  explicit Call(const CefV8ValueList& page_arguments)
+      : arguments(conversion.AdmitArguments(page_arguments, &refused)) {}
+
+  v8util::Conversion conversion;
+  std::vector<bool> refused;
+  CefV8ValueList arguments;
+};
+
 TriggerHandler::TriggerHandler() {}
 
 TriggerHandler::~TriggerHandler() {}
@@ -123,14 +141,17 @@ void TriggerHandler::setup() {
 }
 
 bool TriggerHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*object*/,
-                             const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval,
+                             const CefV8ValueList& page_arguments, CefRefPtr<CefV8Value>& retval,
                              CefString& exception) {
   const std::string function = name.ToString();
   LOG4CXX_DEBUG(logger,
-                "into execute of " << function << " with arguments size " << arguments.size());
+                "into execute of " << function << " with arguments size " << page_arguments.size());
 
-  if (function == "onEvent") return OnEvent(arguments, exception);
-  if (function == "quit") return Quit(arguments);
+  // Every function, whatever it does with them, reads only what was admitted.
+  Call call(page_arguments);
+  const CefV8ValueList& arguments = call.arguments;
+  if (function == "onEvent") return OnEvent(call, exception);
+  if (function == "quit") return Quit(call);
   if (function == "castle") {
     std::string payload;
     if (!arguments.empty() && arguments[0]->IsString())
@@ -169,8 +190,10 @@ bool TriggerHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*obje
   return true;
 }
 
-bool TriggerHandler::OnEvent(const CefV8ValueList& arguments, CefString& exception) {
-  if (arguments.empty() || arguments.size() > 2 || !arguments[0]->IsString()) {
+bool TriggerHandler::OnEvent(Call& call, CefString& exception) {
+  const CefV8ValueList& arguments = call.arguments;
+  // A name refused for the byte bound was a string: the event goes without it.
+  if (arguments.empty() || arguments.size() > 2 || !(arguments[0]->IsString() || call.refused[0])) {
     LOG4CXX_ERROR(logger,
                   "Cannot understand this onEvent call with " << arguments.size() << " arguments");
     argumentListDump(arguments, logger);
@@ -180,22 +203,22 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments, CefString& excepti
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) return false;
 
-  // Lives until the message is sent: the local steps below run page code
-  // (DoSendLogs reads App.attributes).
-  v8util::Conversion conversion;
+  // The call's conversion lives until the message is sent: the local steps
+  // below run page code (DoSendLogs reads App.attributes).
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kEventMessage);
-  copyArgsToMessage(arguments, conversion, message, logger);
+  copyArgsToMessage(arguments, call.conversion, message, logger);
   LOG4CXX_DEBUG(logger,
                 "Sending event with " << message->GetArgumentList()->GetSize() << " arguments");
 
   // The renderer acts on these before the browser process hears of them;
-  // the event is forwarded whatever the local step did.
+  // the event is forwarded whatever the local step did. A text refused for
+  // the byte bound is not read, parsed or logged.
   const std::string event = arguments[0]->GetStringValue().ToString();
-  if (event == kUpdateConfigEvent && arguments.size() == 2) {
+  if (event == kUpdateConfigEvent && arguments.size() == 2 && !call.refused[1]) {
     std::string text;
     if (arguments[1]->IsString()) text = arguments[1]->GetStringValue().ToString();
     LOG4CXX_DEBUG(logger, "Updating JSON Config from bridge with: " << MaskConfigurationText(text));
-    ORVConfiguration::get()->parseJSONConfiguration(text, false);
+    ORVConfiguration::get()->parseJSONConfiguration(std::move(text), false);
   } else if (event == kDoSendLogsEvent) {
     log4cxx::LogProxyAppender::writeJavascript(CefV8Context::GetCurrentContext());
   }
@@ -204,15 +227,14 @@ bool TriggerHandler::OnEvent(const CefV8ValueList& arguments, CefString& excepti
   return true;
 }
 
-bool TriggerHandler::Quit(const CefV8ValueList& arguments) {
+bool TriggerHandler::Quit(Call& call) {
   LOG4CXX_INFO(logger, "handling command to quit message loop per orders in process "
                            << ORVHelpers::getPid() << ", thread=" << ThreadIdText());
   CefRefPtr<CefBrowser> browser = CurrentBrowser();
   if (!browser) return false;
 
-  v8util::Conversion conversion;
   CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(kQuitMessage);
-  copyArgsToMessage(arguments, conversion, message, logger);
+  copyArgsToMessage(call.arguments, call.conversion, message, logger);
   LOG4CXX_DEBUG(logger,
                 "Sending quit event, arglist size=" << message->GetArgumentList()->GetSize());
   // The browser process decides what quitting means; the renderer runs on.

@@ -25,7 +25,11 @@ class TriggerHandler : public CefV8Handler {
 
   // CefV8Handler method. Answers the native functions onEvent, quit,
   // castle, getPlatformInfo, addReadinessTests, getSavedReadiness,
-  // parseSecurityDetails and quitting. Bad arguments or an unknown name set
+  // parseSecurityDetails and quitting. Each call has one byte bound for
+  // what native code copies of the page's values, shared with the calls it
+  // sets off (see v8util::Conversion): a string argument past it is refused
+  // before anything of it is copied, and the function sees null in its
+  // place (onEvent and quit send null for it). Bad arguments or an unknown name set
   // the exception "Invalid method arguments" and return true; false only
   // when onEvent, quit or parseSecurityDetails run in a context without a
   // browser (nothing is applied or sent then).
@@ -50,8 +54,11 @@ class TriggerHandler : public CefV8Handler {
  private:
   ~TriggerHandler() override;
 
-  bool OnEvent(const CefV8ValueList& arguments, CefString& exception);
-  bool Quit(const CefV8ValueList& arguments);
+  // One call's arguments as its function may read them.
+  struct Call;
+
+  bool OnEvent(Call& call, CefString& exception);
+  bool Quit(Call& call);
   bool ParseSecurityDetails(const CefV8ValueList& arguments, CefString& exception);
 
   IMPLEMENT_REFCOUNTING(TriggerHandler);

@@ -49,10 +49,11 @@ int Conversion::AdmittedLength(CefRefPtr<CefV8Value> array) {
   return length;
 }
 
-// True when |text| fits in what is left of the byte budget, taking its
-// bytes; false, for good, once a string did not.
-bool Conversion::AdmitString(const CefString& text) {
-  const size_t bytes = text.size() * sizeof(CefString::char_type);
+// True when the string |text| fits in what is left of the byte budget,
+// taking its bytes before anything of it is copied; false, for good, once a
+// string did not.
+bool Conversion::AdmitString(CefRefPtr<CefV8Value> text) {
+  const size_t bytes = text->GetStringLength() * sizeof(CefString::char_type);
   if (budget_->strings_refused == 0 && bytes <= budget_->bytes_left) {
     budget_->bytes_left -= bytes;
     return true;
@@ -98,9 +99,8 @@ bool Conversion::Convert(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV
     return true;
   }
   if (value->IsString()) {
-    const CefString text = value->GetStringValue();
-    if (!AdmitString(text)) return false;
-    list->SetString(index, text);
+    if (!AdmitString(value)) return false;
+    list->SetString(index, value->GetStringValue());
   } else if (value->IsBool()) {
     list->SetBool(index, value->GetBoolValue());
   } else if (value->IsInt()) {
@@ -133,6 +133,19 @@ bool Conversion::SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> t
   if (budget_->strings_refused == refused_before) return converted;
   target->Clear();
   return false;
+}
+
+CefV8ValueList Conversion::AdmitArguments(const CefV8ValueList& arguments,
+                                          std::vector<bool>* refused) {
+  CefV8ValueList admitted = arguments;
+  refused->assign(arguments.size(), false);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i]->IsString() && !AdmitString(arguments[i])) {
+      admitted[i] = CefV8Value::CreateNull();
+      (*refused)[i] = true;
+    }
+  }
+  return admitted;
 }
 
 bool SetListValue(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value) {

@@ -65,6 +65,14 @@ class Conversion {
   // kMaxConvertedElements allows, |target| is untouched.
   bool SetList(CefRefPtr<CefV8Value> source, CefRefPtr<CefListValue> target);
 
+  // The page's |arguments| of one native call as native code may read them:
+  // each string's bytes are taken from the byte bound, its length read
+  // without copying it, and a string past the bound is refused (as above)
+  // and null in the result, marked in |*refused| (sized like |arguments|).
+  // Native code copies an admitted string as it is, once, without
+  // converting it again; other values are converted when copied.
+  CefV8ValueList AdmitArguments(const CefV8ValueList& arguments, std::vector<bool>* refused);
+
  private:
   // What is left to copy, shared by nested conversions.
   struct Budget {
@@ -77,7 +85,7 @@ class Conversion {
   };
 
   int AdmittedLength(CefRefPtr<CefV8Value> array);
-  bool AdmitString(const CefString& text);
+  bool AdmitString(CefRefPtr<CefV8Value> text);
   bool ConvertElements(CefRefPtr<CefV8Value> source, int length, CefRefPtr<CefListValue> target);
   bool Convert(CefRefPtr<CefListValue> list, int index, CefRefPtr<CefV8Value> value);
 

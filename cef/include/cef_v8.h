@@ -173,6 +173,9 @@ class CefV8Value : public virtual CefBase {
   virtual double GetDoubleValue() = 0;
   virtual CefTime GetDateValue() = 0;
   virtual CefString GetStringValue() = 0;
+  // The length of a string in UTF-16 code units, known without copying it
+  // (our layer's addition: CEF has no such getter); 0 for other values.
+  virtual size_t GetStringLength() = 0;
 
   // Exception state of the object methods below: the last exception one of
   // them caught. With rethrow set, such an exception is not caught here but

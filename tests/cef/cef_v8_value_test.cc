@@ -74,6 +74,9 @@ TEST_F(V8Test, StringsCrossIntoScriptAndBackUnchanged) {
   CefRefPtr<CefV8Value> global = context_->GetGlobal();
   ASSERT_TRUE(global->SetValue("s", CefV8Value::CreateString(text), V8_PROPERTY_ATTRIBUTE_NONE));
   EXPECT_EQ(Eval("s.length")->GetIntValue(), 9);  // the emoji is two units
+  EXPECT_EQ(Eval("s")->GetStringLength(), 9u);
+  EXPECT_EQ(CefV8Value::CreateString(text)->GetStringLength(), 9u);
+  EXPECT_EQ(Eval("9")->GetStringLength(), 0u);
   EXPECT_EQ(EvalString("s"), text);
   EXPECT_EQ(EvalString("'\\u00e9'"), "\xC3\xA9");
 }
@@ -194,9 +197,10 @@ TEST_F(V8Test, AccessorPropertiesReachTheAccessor) {
 
 TEST_F(V8Test, ReleasedContextInvalidatesItsObjectsSoftly) {
   CefRefPtr<CefV8Context> other = cef_internal::V8CreateContext(nullptr, nullptr);
-  CefRefPtr<CefV8Value> object, function, number;
+  CefRefPtr<CefV8Value> object, function, number, text;
   CefRefPtr<CefV8Exception> exception;
   ASSERT_TRUE(other->Eval("({a: 1})", object, exception));
+  ASSERT_TRUE(other->Eval("'kept'", text, exception));
   ASSERT_TRUE(other->Eval("(function () { return 1; })", function, exception));
   ASSERT_TRUE(other->Eval("5", number, exception));
   EXPECT_TRUE(object->IsValid());
@@ -207,6 +211,10 @@ TEST_F(V8Test, ReleasedContextInvalidatesItsObjectsSoftly) {
   EXPECT_FALSE(function->IsValid());
   EXPECT_TRUE(number->IsValid());  // plain data, as in CEF
   EXPECT_EQ(number->GetIntValue(), 5);
+  // A string is read when asked for, and stays readable as in CEF.
+  EXPECT_TRUE(text->IsValid());
+  EXPECT_EQ(text->GetStringValue().ToString(), "kept");
+  EXPECT_TRUE(text->IsSame(CefV8Value::CreateString("kept")));
 
   EXPECT_FALSE(object->IsObject());
   EXPECT_EQ(object->GetValue("a"), nullptr);

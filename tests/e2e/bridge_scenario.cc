@@ -16,6 +16,11 @@ var ORV = {eventBridge: {receiver: {
 var App = {attributes: {}};
 )JS";
 
+const char kErrorLines[] =
+    " ORV_native.emit({event: 'DoSendLogs'});"
+    " received.filter(function(r) { return r[1] == 'error'; })"
+    "  .map(function(r) { return r[2].replace(/^.* - /, ''); })";
+
 namespace {
 
 std::string Line(const Json::Value& command) {

@@ -19,6 +19,10 @@ namespace orv_test {
 // App.attributes, so that queued log lines are delivered.
 extern const char kRecordingPage[];
 
+// Page script for kRecordingPage: delivers the queued log lines, then gives
+// the ERROR lines in `received`, each without its prefix.
+extern const char kErrorLines[];
+
 // One scenario line each.
 std::string Browser(int id);
 std::string Load(int browser, const std::string& frame, const std::string& script);

@@ -32,13 +32,6 @@ bool LoggedContaining(const HostRun& run, const std::string& text) {
 // The log lines delivered into the page: ["LogMessage", level, line] each.
 const char kDeliveredLines[] = "received.filter(function(r) { return r[0] == 'LogMessage'; })";
 
-// Page script: delivers the queued log lines, then gives the ERROR lines in
-// `received`, each without its prefix.
-const char kErrorLines[] =
-    " ORV_native.emit({event: 'DoSendLogs'});"
-    " received.filter(function(r) { return r[1] == 'error'; })"
-    "  .map(function(r) { return r[2].replace(/^.* - /, ''); })";
-
 bool HasLine(const Json::Value& delivered, const std::string& level, const std::string& ending) {
   for (const Json::Value& entry : delivered) {
     const std::string line = entry[2].asString();
@@ -579,7 +572,9 @@ TEST(BridgeHostTest, CallsNestedThroughGettersShareOneByteBound) {
 // DoSendLogs reads App.attributes after the call's arguments are copied and
 // before they are sent; a getter there can call the bridge again. Twelve
 // such calls of 10 MiB each share one byte bound: the first six are sent
-// whole, the seventh passes the bound, and every string after it is refused.
+// whole, the seventh passes the bound, and every string after it is refused:
+// the eighth call's name too, so that it is not read as DoSendLogs and the
+// nesting ends there.
 TEST(BridgeHostTest, CallsMadeWhileSendingLogsShareTheCallsByteBound) {
   HostRun run = RunHost(Scenario(
       {RecordingBrowser(),
@@ -597,28 +592,26 @@ TEST(BridgeHostTest, CallsMadeWhileSendingLogsShareTheCallsByteBound) {
   const std::vector<Json::Value> values = Evals(run);
   ASSERT_EQ(values.size(), 1u);
   // Six calls of 10 MiB and 20 bytes of name each, the seventh's name and two
-  // of its copies; the seventh's payload is refused, and past it both
-  // arguments of every call.
-  ASSERT_EQ(values[0].size(), 12u) << values[0];
+  // of its copies; the seventh's payload is refused, and the eighth's.
+  ASSERT_EQ(values[0].size(), 3u) << values[0];
   EXPECT_EQ(values[0][0].asString(),
             "Strings too large to convert: 67109004 bytes and more, bound 67108864 bytes"
             " per conversion");
   for (Json::ArrayIndex i = 1; i < values[0].size(); ++i) {
     EXPECT_THAT(values[0][i].asString(),
-                ::testing::MatchesRegex("failed to xfer argument " + std::to_string(i % 2) +
-                                        " = 0x[0-9a-f]+"));
+                ::testing::MatchesRegex("failed to xfer argument 1 = 0x[0-9a-f]+"));
   }
   // Sent innermost first; a later call has the whole bound again.
   const std::vector<Json::Value> events = ArgsOf(run, "event");
-  ASSERT_EQ(events.size(), 13u);
-  EXPECT_EQ(events[12], ParseJson(R"(["DoSendLogs", null])"));
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(events[i], ParseJson("[null, null]"));
-  EXPECT_EQ(events[5], ParseJson(R"(["DoSendLogs", null])"));
-  for (int i = 6; i < 12; ++i) {
+  ASSERT_EQ(events.size(), 9u);
+  EXPECT_EQ(events[0], ParseJson("[null, null]"));
+  EXPECT_EQ(events[1], ParseJson(R"(["DoSendLogs", null])"));
+  for (int i = 2; i < 8; ++i) {
     EXPECT_EQ(events[i][0], "DoSendLogs");
     ASSERT_EQ(events[i][1].size(), 5u);
     EXPECT_EQ(events[i][1][4].asString(), std::string(1 << 20, 'x'));
   }
+  EXPECT_EQ(events[8], ParseJson(R"(["DoSendLogs", null])"));
 }
 
 TEST(BridgeHostTest, CallsWithoutBrowserDoNothing) {

@@ -223,6 +223,13 @@ TEST_F(TriggerHandlerTest, AcceptedCallsLogBuildActAndSendInOrder) {
        {"DEBUG into execute of onEvent with arguments size 2",
         "DEBUG Sending event with 2 arguments",
         "DEBUG Updating JSON Config from bridge with: ", "SENT event(UpdateConfig|)"}},
+      {"onEvent('UpdateConfig', 'a'.repeat((1 << 25) + 1))",  // past the byte bound: not read
+       {"DEBUG into execute of onEvent with arguments size 2",
+        "DEBUG Sending event with 2 arguments", "SENT event(UpdateConfig|)"}},
+      {"castle('a'.repeat((1 << 25) + 1))",
+       {"DEBUG into execute of castle with arguments size 1", "INFO In trigger aka emit(bounce)",
+        "INFO About to execute ORV_native.sendEvent('bounce');", "DEBUG browser is @",
+        "DEBUG frame is @"}},
       {"onEvent('x', {})",
        {"DEBUG into execute of onEvent with arguments size 2",
         "ERROR failed to xfer argument 1 = @", "DEBUG Sending event with 2 arguments",

@@ -55,6 +55,9 @@ CefV8ValueImpl::CefV8ValueImpl(v8::Isolate* isolate, v8::Local<v8::Value> value,
                                ContextStatePtr state)
     : kind_(Kind::kHandle), handle_(isolate, value), state_(std::move(state)) {}
 
+CefV8ValueImpl::CefV8ValueImpl(v8::Isolate* isolate, v8::Local<v8::String> text)
+    : kind_(Kind::kString), handle_(isolate, text) {}
+
 CefV8ValueImpl::~CefV8ValueImpl() { handle_.Reset(); }
 
 CefRefPtr<CefV8Value> CefV8ValueImpl::Wrap(v8::Isolate* isolate, v8::Local<v8::Value> value,
@@ -63,7 +66,7 @@ CefRefPtr<CefV8Value> CefV8ValueImpl::Wrap(v8::Isolate* isolate, v8::Local<v8::V
   if (value->IsNull()) return new CefV8ValueImpl(Kind::kNull);
   if (value->IsBoolean()) return new CefV8ValueImpl(value->BooleanValue(isolate));
   if (value->IsNumber()) return new CefV8ValueImpl(value.As<v8::Number>()->Value());
-  if (value->IsString()) return new CefV8ValueImpl(V8ToCefString(isolate, value));
+  if (value->IsString()) return new CefV8ValueImpl(isolate, value.As<v8::String>());
   return new CefV8ValueImpl(isolate, value, state);
 }
 
@@ -80,8 +83,10 @@ v8::Local<v8::Value> CefV8ValueImpl::ToV8(v8::Isolate* isolate,
       return v8::Boolean::New(isolate, impl->bool_);
     case Kind::kNumber:
       return v8::Number::New(isolate, impl->number_);
-    case Kind::kString:
-      return ToV8String(isolate, impl->string_);
+    case Kind::kString: {
+      v8::Local<v8::String> text = impl->V8Text(isolate);
+      return text.IsEmpty() ? ToV8String(isolate, impl->string_) : text;
+    }
     case Kind::kHandle:
       return impl->Handle(isolate);
   }
@@ -91,6 +96,11 @@ v8::Local<v8::Value> CefV8ValueImpl::ToV8(v8::Isolate* isolate,
 v8::Local<v8::Value> CefV8ValueImpl::Handle(v8::Isolate* isolate) {
   if (kind_ != Kind::kHandle || !IsValid()) return v8::Local<v8::Value>();
   return handle_.Get(isolate);
+}
+
+v8::Local<v8::String> CefV8ValueImpl::V8Text(v8::Isolate* isolate) {
+  if (kind_ != Kind::kString || handle_.IsEmpty()) return v8::Local<v8::String>();
+  return handle_.Get(isolate).As<v8::String>();
 }
 
 bool CefV8ValueImpl::HandleIs(bool (v8::Value::*predicate)() const) {
@@ -152,11 +162,23 @@ bool CefV8ValueImpl::IsSame(CefRefPtr<CefV8Value> that) {
     case Kind::kNumber:
       return number_ == other->number_;
     case Kind::kString:
-      return string_ == other->string_;
+      return SameText(other);
     case Kind::kHandle:
       return handle_ == other->handle_;
   }
   return false;
+}
+
+bool CefV8ValueImpl::SameText(CefV8ValueImpl* other) {
+  if (handle_.IsEmpty() && other->handle_.IsEmpty()) return string_ == other->string_;
+  // Compared in V8, so that neither string is copied out.
+  v8::Isolate* isolate = V8Isolate();
+  if (!isolate) return false;
+  v8::HandleScope scope(isolate);
+  v8::Local<v8::Value> mine = ToV8(isolate, this);
+  v8::Local<v8::Value> theirs = ToV8(isolate, other);
+  return !mine.IsEmpty() && !theirs.IsEmpty() &&
+         mine.As<v8::String>()->StringEquals(theirs.As<v8::String>());
 }
 
 bool CefV8ValueImpl::GetBoolValue() { return kind_ == Kind::kBool && bool_; }
@@ -186,7 +208,21 @@ CefTime CefV8ValueImpl::GetDateValue() {
 }
 
 CefString CefV8ValueImpl::GetStringValue() {
-  return kind_ == Kind::kString ? string_ : CefString();
+  if (kind_ != Kind::kString) return CefString();
+  if (handle_.IsEmpty()) return string_;
+  v8::Isolate* isolate = V8Isolate();
+  if (!isolate) return CefString();
+  v8::HandleScope scope(isolate);
+  return V8ToCefString(isolate, V8Text(isolate));
+}
+
+size_t CefV8ValueImpl::GetStringLength() {
+  if (kind_ != Kind::kString) return 0;
+  if (handle_.IsEmpty()) return string_.length();
+  v8::Isolate* isolate = V8Isolate();
+  if (!isolate) return 0;
+  v8::HandleScope scope(isolate);
+  return static_cast<size_t>(V8Text(isolate)->Length());
 }
 
 // ---- Exception state.

@@ -1,6 +1,9 @@
 // The implementation of CefV8Value. Undefined, null, booleans, numbers and
-// strings are kept as plain data (usable without a context, as in CEF);
-// every other value is a persistent handle tied to the context it came from.
+// strings are usable without a context, as in CEF: all but strings are kept
+// as plain data. A string made here is kept as text; one that came from V8
+// keeps its V8 string and is copied only when read, so that its length can
+// be known (and a string too long refused) without copying it. Every other
+// value is a persistent handle tied to the context it came from.
 #ifndef CEF_LIBCEF_RENDERER_V8_VALUE_IMPL_H_
 #define CEF_LIBCEF_RENDERER_V8_VALUE_IMPL_H_
 
@@ -50,6 +53,7 @@ class CefV8ValueImpl : public CefV8Value {
   double GetDoubleValue() override;
   CefTime GetDateValue() override;
   CefString GetStringValue() override;
+  size_t GetStringLength() override;
   bool IsUserCreated() override;
   bool HasException() override;
   CefRefPtr<CefV8Exception> GetException() override;
@@ -79,8 +83,15 @@ class CefV8ValueImpl : public CefV8Value {
   void set_user_created() { user_created_ = true; }
 
  private:
+  // A string that came from V8, held by |text| (which is not copied).
+  CefV8ValueImpl(v8::Isolate* isolate, v8::Local<v8::String> text);
   // The handle; empty unless a valid handle value. Needs a HandleScope.
   v8::Local<v8::Value> Handle(v8::Isolate* isolate);
+  // The V8 string of a string that came from V8; empty otherwise. Needs a
+  // HandleScope.
+  v8::Local<v8::String> V8Text(v8::Isolate* isolate);
+  // Whether this string and the string |other| hold the same text.
+  bool SameText(CefV8ValueImpl* other);
   // Runs |op(isolate, context, object)| with this object's context entered.
   // Returns |fallback| for a value that is not a valid object.
   template <typename R, typename Op>
@@ -103,6 +114,7 @@ class CefV8ValueImpl : public CefV8Value {
   const Kind kind_;
   bool bool_ = false;
   double number_ = 0;
+  // A string made here; a string from V8 is in |handle_|.
   CefString string_;
   v8::Global<v8::Value> handle_;
   ContextStatePtr state_;
