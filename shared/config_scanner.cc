@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "shared/config_masking.h"
 #include "shared/text_decoding.h"
@@ -246,14 +247,27 @@ class Scanner {
     return 0;
   }
 
+  // True when a '/' after the character at |at| (the last one read outside
+  // strings, comments and blanks) starts a regular expression: after one
+  // that ends no operand, or a word that an expression follows.
+  bool RegexMayFollow(size_t at) const {
+    const char c = text_[at];
+    if (!IsWordChar(c)) return c != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", c);
+    static const char* const kKeywords[] = {"await", "case",       "delete", "do",   "else",
+                                            "in",    "instanceof", "new",    "of",   "return",
+                                            "throw", "typeof",     "void",   "yield"};
+    size_t start = at;
+    while (start > 0 && IsWordChar(text_[start - 1])) --start;
+    const std::string word = text_.substr(start, at + 1 - start);
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+  }
+
   // The position behind the bracket that closes the one at |open|, or the
   // end of the text. Brackets inside strings of any quote, regular
   // expressions and comments do not count, so none can end the value early.
   size_t ContainerEnd(size_t open) const {
     int depth = 0;
-    // The last character read outside strings, comments and blanks: a '/'
-    // after one that ends no operand starts a regular expression.
-    char last = '[';
+    size_t last = open;  // the last character read outside strings, comments and blanks
     for (size_t j = open; j < text_.size(); ++j) {
       const char c = text_[j];
       if (text_.compare(j, 2, "/*") == 0) {
@@ -269,7 +283,7 @@ class Scanner {
         continue;
       }
       if (IsBlank(c)) continue;
-      const bool regex = c == '/' && last != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", last);
+      const bool regex = c == '/' && RegexMayFollow(last);
       if (IsQuote(c) || regex) {
         const size_t behind = regex ? RegexEnd(j) : StringEnd(j);
         if (!behind) return text_.size();
@@ -279,7 +293,7 @@ class Scanner {
       } else if ((c == '}' || c == ']') && --depth == 0) {
         return j + 1;
       }
-      last = text_[j];
+      last = j;
     }
     return text_.size();
   }

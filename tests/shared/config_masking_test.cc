@@ -131,7 +131,7 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{secret:[`]`,\"PW\"], x: 1}", "{secret:***, x: 1}"},
       {"{secret: /a,}PW/i, x: 1}", "{secret: ***, x: 1}"},
       {"{secret: /[/,]PW\\/,/, x: 1}", "{secret: ***, x: 1}"},
-      {"{secret: [1 / 2, /]/, /* ] */ /]/, \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [1 / 2, /]/, /* ] */ /]/, typeof /]/, \"PW\"], x: 1}", "{secret: ***, x: 1}"},
       {"{secret: `a${b}PW`, x: 1}", "{secret: `***"},
       {"{secret: [`${`]`}`, \"PW\"], x: 1}", "{secret: ***"},
       {"{secret: /a,PW}", "{secret: ***"},
