@@ -3,6 +3,7 @@
 #include "Foundation/NSDistributedNotificationCenter.h"
 #include "Source/orv_update_application.h"
 #include "Source/orv_update_internal.h"
+#include "shared/url_passwords.h"
 
 log4cxx::LoggerPtr ORVUpdateDelegate::logger =
     log4cxx::Logger::getLogger("com.orv.sb.ORVUpdateMac");
@@ -62,7 +63,7 @@ void ORVUpdateDelegate::dealloc() {
 int ORVUpdateDelegate::downloadUpdate(NSString* url) {
   if (updating.exchange(true)) {
     LOG4CXX_WARN(logger, "An update is already running; not downloading "
-                             << (url ? url->string() : std::string()));
+                             << HideUrlPasswords(url ? url->string() : std::string()));
     return 3;
   }
   NSApplication* application = NSApp();

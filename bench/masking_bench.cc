@@ -21,11 +21,17 @@ std::string ParsedText(size_t size) {
   return text + "\"}";
 }
 
-// Keys with values, keys without a colon and the word inside values, in an
-// object that is never closed: the scanner's work all the way through.
+// Keys with values of every kind the scanner reads (quoted, backquoted,
+// regular expressions, arrays holding them, a name written with an octal
+// escape), the key's word inside values and URLs whose user names hold '@',
+// in an object that is never closed: nothing in it makes the scanner hide
+// the rest at once, so it reads the text to the end.
 std::string BrokenText(size_t size) {
   std::string text = "{";
-  while (text.size() < size) text += "\"secret\": \"v\", secret x, \"a\":\"secret:\", ";
+  while (text.size() < size)
+    text +=
+        "\"secret\": \"v\", groupKey: [`]`, /]/, {a: 1}], '\\163ecret': `a,b`, x: /a,}/, "
+        "\"a\":\"secret:\", u: \"http://j@e.c:p@h\", ";
   return text;
 }
 
@@ -53,7 +59,12 @@ void RunMask(benchmark::State& state, const std::string& text) {
 
 void BM_MaskParsedOrv(benchmark::State& state) { RunMask(state, ParsedText(state.range(0))); }
 
-void BM_MaskBrokenOrv(benchmark::State& state) { RunMask(state, BrokenText(state.range(0))); }
+void BM_MaskBrokenOrv(benchmark::State& state) {
+  const std::string text = BrokenText(state.range(0));
+  // A text hidden at once would measure nothing.
+  if (MaskConfigurationText(text).size() < text.size() / 2) state.SkipWithError("hidden at once");
+  RunMask(state, text);
+}
 
 void BM_MaskQuotedOrv(benchmark::State& state) { RunMask(state, QuotedText(state.range(0))); }
 

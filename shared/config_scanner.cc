@@ -1,6 +1,8 @@
 #include "shared/config_scanner.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "shared/config_masking.h"
 #include "shared/text_decoding.h"
@@ -17,6 +19,8 @@ bool IsWordChar(char c) {
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
+
+bool IsQuote(char c) { return c == '"' || c == '\'' || c == '`'; }
 
 // The scanner does not track whether it stands inside a string, so a stray
 // quote cannot hide a key from it, and keys of JSON texts quoted inside
@@ -46,7 +50,7 @@ class Scanner {
         }
         if (separator < text_.size() && (text_[separator] == ':' || text_[separator] == '=')) {
           out_.append(text_, i, separator + 1 - i);
-          i = MaskValue(separator + 1, text_[separator] == '=' ? "&" : ",}]");
+          i = MaskValue(separator + 1, text_[separator] == '=');
           continue;
         }
         // Anything else after the name, but the end of the text or of a
@@ -91,16 +95,14 @@ class Scanner {
 
   // When a masked key starts at |i|, the position behind it; else 0.
   size_t KeyEndAt(size_t i) const {
-    if (text_[i] == '"' || text_[i] == '\'') {
-      size_t end = 0;
-      std::string name;
+    size_t end = 0;
+    std::string name;
+    if (IsQuote(text_[i])) {
       if (DecodeQuotedName(i, &end, &name) && IsMaskedConfigurationKey(name)) return end;
       return 0;
     }
-    if (!IsWordChar(text_[i]) || (i > 0 && IsWordChar(text_[i - 1]))) return 0;
-    size_t end = i;
-    while (end < text_.size() && IsWordChar(text_[end])) ++end;
-    if (!IsMaskedConfigurationKey(text_.substr(i, end - i))) return 0;
+    if (i > 0 && IsWordChar(text_[i - 1])) return 0;
+    if (!DecodeBareName(i, &end, &name) || !IsMaskedConfigurationKey(name)) return 0;
     // A closing quote of any kind may follow the bare name: 'secret',
     // \"secret\", `secret`.
     while (end < text_.size() && text_[end] == '\\') ++end;
@@ -108,9 +110,9 @@ class Scanner {
     return end;
   }
 
-  // Decodes the string literal at |start|, in the quotes found there ('"' or
-  // '\''), with JavaScript's escapes; false when it is not closed within
-  // kMaxQuotedName bytes or holds a broken escape.
+  // Decodes the string literal at |start|, in the quotes found there ('"',
+  // '\'' or '`'), with JavaScript's escapes; false when it is not closed
+  // within kMaxQuotedName bytes or holds a broken escape.
   bool DecodeQuotedName(size_t start, size_t* end, std::string* name) const {
     const char mark = text_[start];
     const size_t limit = std::min(text_.size(), start + kMaxQuotedName);
@@ -132,26 +134,51 @@ class Scanner {
     return false;
   }
 
+  // Decodes the name at |start| written as JavaScript's identifiers are: word
+  // characters and \u escapes. False when there is none, or it does not end
+  // within kMaxQuotedName bytes.
+  bool DecodeBareName(size_t start, size_t* end, std::string* name) const {
+    const size_t limit = std::min(text_.size(), start + kMaxQuotedName);
+    size_t j = start;
+    while (j < limit) {
+      if (IsWordChar(text_[j])) {
+        *name += text_[j++];
+        continue;
+      }
+      if (text_[j] != '\\' || j + 1 >= limit || text_[j + 1] != 'u') break;
+      const size_t behind = DecodeEscape(text_, j, limit, name);
+      if (behind == j) return false;
+      j = behind;
+    }
+    *end = j;
+    return j > start && (j < limit || limit == text_.size());
+  }
+
   // Writes the value at |start| masked; returns the position behind it. A
-  // bare value ends before one of |enders|.
-  size_t MaskValue(size_t start, const char* enders) {
+  // bare value ends before the next ',', '}' or ']', or of |form| text
+  // before the next '&'.
+  size_t MaskValue(size_t start, bool form) {
     const size_t i = SkipBlanks(start);
     out_.append(text_, start, i - start);
     if (i >= text_.size()) return i;
     if (StartsComment(i)) return FailClosed(i);
     size_t slashes = i;
     while (slashes < text_.size() && text_[slashes] == '\\') ++slashes;
-    if (slashes < text_.size() && (text_[slashes] == '"' || text_[slashes] == '\'')) {
-      return MaskQuoted(i, slashes);
-    }
+    if (slashes < text_.size() && IsQuote(text_[slashes])) return MaskQuoted(i, slashes);
     if (text_[i] == '{' || text_[i] == '[') {
       out_ += kMask;
       return ContainerEnd(i);
     }
+    // A regular expression's ',' or '}' does not end the value.
+    size_t from = i;
+    if (!form && text_[i] == '/') {
+      from = RegexEnd(i);
+      if (!from) return FailClosed(i);
+    }
     // Blanks and line breaks may stand inside a bare value (a passphrase of
     // words, a value continued on the next line). Blanks before its end are
     // shown.
-    size_t end = text_.find_first_of(enders, i);
+    size_t end = text_.find_first_of(form ? "&" : ",}]", from);
     if (end == std::string::npos) end = text_.size();
     size_t shown_from = end;
     while (shown_from > i && IsBlank(text_[shown_from - 1])) --shown_from;
@@ -163,7 +190,8 @@ class Scanner {
   // A quoted value whose opening quote at |quote| is preceded by the
   // backslashes from |start| (a value of a JSON text quoted inside a string).
   // It ends at the same quote preceded by a run of backslashes that, at that
-  // level of quoting, escapes nothing; without one it runs to the end.
+  // level of quoting, escapes nothing; without one it runs to the end, and
+  // so does a backquoted one from a substitution on (${...} is code).
   size_t MaskQuoted(size_t start, size_t quote) {
     const char mark = text_[quote];
     const size_t level = quote - start;
@@ -179,35 +207,93 @@ class Scanner {
         out_.append(text_, j - level, level + 1);
         return j + 1;
       }
+      if (mark == '`' && text_.compare(j, 2, "${") == 0) return text_.size();
       run = 0;
     }
     return text_.size();
   }
 
+  // The position behind the string literal at |quote|, or 0 when it is not
+  // closed or, backquoted, holds a substitution (${...} is code).
+  size_t StringEnd(size_t quote) const {
+    const char mark = text_[quote];
+    for (size_t j = quote + 1; j < text_.size(); ++j) {
+      if (text_[j] == '\\') {
+        ++j;
+      } else if (text_[j] == mark) {
+        return j + 1;
+      } else if (mark == '`' && text_.compare(j, 2, "${") == 0) {
+        return 0;
+      }
+    }
+    return 0;
+  }
+
+  // The position behind the regular-expression literal at |open| (a '/'),
+  // or 0 when it is not closed on its line.
+  size_t RegexEnd(size_t open) const {
+    bool in_class = false;
+    for (size_t j = open + 1; j < text_.size(); ++j) {
+      const char c = text_[j];
+      if (c == '\r' || c == '\n') return 0;
+      if (c == '\\') {
+        ++j;
+      } else if (c == '[' || c == ']') {
+        in_class = c == '[';
+      } else if (c == '/' && !in_class) {
+        return j + 1;
+      }
+    }
+    return 0;
+  }
+
+  // True when a '/' after the character at |at| (the last one read outside
+  // strings, comments and blanks) starts a regular expression: after one
+  // that ends no operand, or a word that an expression follows.
+  bool RegexMayFollow(size_t at) const {
+    const char c = text_[at];
+    if (!IsWordChar(c)) return c != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", c);
+    static const char* const kKeywords[] = {"await", "case",       "delete", "do",   "else",
+                                            "in",    "instanceof", "new",    "of",   "return",
+                                            "throw", "typeof",     "void",   "yield"};
+    size_t start = at;
+    while (start > 0 && IsWordChar(text_[start - 1])) --start;
+    const std::string word = text_.substr(start, at + 1 - start);
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+  }
+
   // The position behind the bracket that closes the one at |open|, or the
-  // end of the text. Brackets inside strings of either quote and inside
-  // comments do not count, so neither can end the value early.
+  // end of the text. Brackets inside strings of any quote, regular
+  // expressions and comments do not count, so none can end the value early.
   size_t ContainerEnd(size_t open) const {
     int depth = 0;
+    size_t last = open;  // the last character read outside strings, comments and blanks
     for (size_t j = open; j < text_.size(); ++j) {
-      char c = text_[j];
-      if (c == '"' || c == '\'') {
-        for (++j; j < text_.size() && text_[j] != c; ++j) {
-          if (text_[j] == '\\') ++j;
-        }
-      } else if (text_.compare(j, 2, "/*") == 0) {
+      const char c = text_[j];
+      if (text_.compare(j, 2, "/*") == 0) {
         const size_t close = text_.find("*/", j + 2);
         if (close == std::string::npos) return text_.size();
         j = close + 1;
-      } else if (text_.compare(j, 2, "//") == 0) {
+        continue;
+      }
+      if (text_.compare(j, 2, "//") == 0) {
         const size_t line_end = text_.find_first_of("\r\n", j);
         if (line_end == std::string::npos) return text_.size();
         j = line_end;
+        continue;
+      }
+      if (IsBlank(c)) continue;
+      const bool regex = c == '/' && RegexMayFollow(last);
+      if (IsQuote(c) || regex) {
+        const size_t behind = regex ? RegexEnd(j) : StringEnd(j);
+        if (!behind) return text_.size();
+        j = behind - 1;
       } else if (c == '{' || c == '[') {
         ++depth;
       } else if ((c == '}' || c == ']') && --depth == 0) {
         return j + 1;
       }
+      last = j;
     }
     return text_.size();
   }

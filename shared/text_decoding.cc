@@ -5,8 +5,10 @@
 namespace {
 
 // The one-letter escapes and what each stands for.
-const char kEscapeLetters[] = "bfnrtv0";
-const char kEscapeMeanings[] = {'\b', '\f', '\n', '\r', '\t', '\v', '\0'};
+const char kEscapeLetters[] = "bfnrtv";
+const char kEscapeMeanings[] = {'\b', '\f', '\n', '\r', '\t', '\v'};
+
+bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -70,6 +72,15 @@ size_t DecodeEscape(const std::string& text, size_t at, size_t end, std::string*
     if (!ReadHex(text, next + 1, end, digits, &code)) return at;
     AppendCode(code, out);
     return next + 1 + digits;
+  }
+  // JavaScript's octal escapes: \0 to \377, three digits at most.
+  if (IsOctal(text[next])) {
+    const size_t digits = text[next] <= '3' ? 3 : 2;
+    size_t behind = next;
+    for (; behind < end && behind < next + digits && IsOctal(text[behind]); ++behind)
+      code = code * 8 + static_cast<unsigned>(text[behind] - '0');
+    AppendCode(code, out);
+    return behind;
   }
   const char* letter = std::strchr(kEscapeLetters, text[next]);
   if (letter && text[next] != '\0') {

@@ -7,9 +7,10 @@
 
 // Decodes the backslash escape at |at| (text[at] is '\'), reading no further
 // than |end|, and appends what it stands for to |*out|: \uXXXX, \u{X...},
-// \xXX, the one-letter escapes (\b \f \n \r \t \v \0), nothing for a
-// backslash before a line break (a continued line), and the character itself
-// after any other backslash. A code point past ASCII is appended as the one
+// \xXX, octal \0 to \377 (three digits at most, as JavaScript reads them),
+// the one-letter escapes (\b \f \n \r \t \v), nothing for a backslash
+// before a line break (a continued line), and the character itself after
+// any other backslash. A code point past ASCII is appended as the one
 // byte 0x80: only ASCII can spell a word of interest. Returns the position
 // behind the escape, or |at| (appending nothing) for an escape cut short or
 // with bad digits.

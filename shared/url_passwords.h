@@ -7,13 +7,14 @@
 
 // Returns |text| with the password of every URL in it written as three
 // asterisks: scheme://user:***@host, and user:***@host without a scheme (as a
-// proxy is given). A URL's host runs from its '@' to a blank, a quote, '/',
-// '\', '<', '>', '?' or '#'; its password runs back from the last '@' before
-// that end to the first ':' of the word that holds the nearest ':' (so a
-// password may hold blanks, '/' and ':'), unless a blank follows that ':'
-// (a label: "mail: a@b"). Looking back stops at a quote, '<', '>', a line
-// break, the "//" after a scheme, or the previous URL's host. In linear
-// time.
+// proxy is given). A URL's host follows the last '@' of its user info and
+// runs to a blank, a quote, '/', '\', '<', '>', '?' or '#' (so a user name or
+// password may hold '@'). The user info starts behind a scheme's "://", or
+// else at the word that holds its last ':'; it starts no earlier than a line
+// break or the end of the host of a URL whose password was hidden. Its
+// password is everything after its first ':' (so it may hold blanks, '/',
+// ':', '@' and quotes). Without a scheme, a ':' before a blank is a label
+// ("mail: a@b"), not the start of a password. In linear time.
 std::string HideUrlPasswords(std::string text);
 
 #endif  // SHARED_URL_PASSWORDS_H_

@@ -68,6 +68,20 @@ const std::vector<SecretShape>& Shapes() {
        "Zk27q"},
       {"a password with an apostrophe",
        R"({"config":{"httpsProxy":"http://u:it'sZk26q@proxy:8080"}})", "Zk26q"},
+      // A user name holding '@', and a password starting with a blank.
+      {"a user name holding '@'",
+       R"({"config":{"httpsProxy":"http://john@example.com:Zk28q@proxy:8080"}})", "Zk28q"},
+      {"user names holding '@' without a scheme", R"({"config":{"httpsProxy":"a@b@c:Zk29q@h"}})",
+       "Zk29q"},
+      {"a password after a blank", R"({"config":{"httpsProxy":"http://u: Zk30q@proxy:8080"}})",
+       "Zk30q"},
+      {"a password after a tab", "{httpsProxy: 'http://u:\tZk31q@proxy'}", "Zk31q"},
+      // JavaScript's strings, regular expressions and escapes.
+      {"a backquoted value", "{secret: `ab,Zk32q`}", "Zk32q"},
+      {"a backquoted ']' in an array", "{secret:[`]`,\"Zk33q\"]}", "Zk33q"},
+      {"a regular expression", "{secret: /a,}Zk34q/, deviceId: 'd'}", "Zk34q"},
+      {"an octal escape in a name", "{'\\163ecret':'Zk35q'}", "Zk35q"},
+      {"an escape in a bare name", "{\\u{73}ecret: Zk36q, deviceId: 'd'}", "Zk36q"},
   };
   return shapes;
 }
@@ -110,6 +124,8 @@ TEST(LogMaskingTest, NoLineShowsASecretWhateverItsShape) {
   std::string logged;
   for (const Json::Value& line : run.With("log")) logged += line["log"].asString() + "\n";
   EXPECT_THAT(logged, ::testing::HasSubstr("Setting config httpsProxy to http://u:***@proxy:8080"));
+  EXPECT_THAT(logged, ::testing::HasSubstr(
+                          "Setting config httpsProxy to http://john@example.com:***@proxy:8080"));
   EXPECT_THAT(logged, ::testing::HasSubstr("Setting config deviceId to x={\"secret\":\"***\"}"));
   EXPECT_THAT(logged, ::testing::HasSubstr("Setting config deviceId to a=1&secret=***"));
 }

@@ -635,27 +635,42 @@ TEST(UpdateStandInTest, DownloadsGoThroughTheProxyThatTheConfigurationNames) {
 }
 
 TEST(UpdateStandInTest, PasswordsOfUrlsAreHiddenInTheLog) {
-  UpdateRig rig;
-  std::string url = rig.MissingUrl();
-  url.insert(url.find("//") + 2, "updater:update-pw@");
-  // The proxy refuses the connection: the download fails as at a server.
-  HostRun run = rig.Run(
-      R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\"http://proxy-user:proxy-pw@127.0.0.1:1\"}}"})"
-      "\n" +
-      UpdateScenario(url));
-  EXPECT_EQ(run.status, 0) << run.errors;
-  std::string shown = url;
-  shown.replace(shown.find("update-pw"), 9, "***");
-  EXPECT_EQ(run.With("level", "ERROR").back(),
-            ParseJson(LogLine("ERROR", "Error downloading update: " + shown)));
-  // The configuration's lines go to CEF's log, on stderr here.
-  const std::string proxy = "http://proxy-user:***@127.0.0.1:1";
-  EXPECT_NE(run.errors.find("Setting config httpsProxy to " + proxy + "\n"), std::string::npos)
-      << run.errors;
-  EXPECT_NE(run.errors.find(R"(Applying configuration: {"config":{"httpsProxy":")" + proxy),
-            std::string::npos);
-  for (const Json::Value& line : run.lines) EXPECT_EQ(ToJson(line).find("-pw"), std::string::npos);
-  EXPECT_EQ(run.errors.find("-pw"), std::string::npos);
+  // User info as written in the URLs: a user name that holds '@', and a
+  // password that starts with a blank.
+  const struct {
+    const char* update;
+    const char* proxy;
+    const char* proxy_shown;
+  } cases[] = {
+      {"updater:update-pw", "proxy-user:proxy-pw", "proxy-user:***"},
+      {"up@127.0.0.1:update-pw", "john@127.0.0.1: proxy-pw", "john@127.0.0.1:***"},
+  };
+  for (const auto& c : cases) {
+    UpdateRig rig;
+    std::string url = rig.MissingUrl();
+    url.insert(url.find("//") + 2, std::string(c.update) + "@");
+    const std::string proxy = std::string("http://") + c.proxy + "@127.0.0.1:1";
+    // The proxy refuses the connection: the download fails as at a server.
+    HostRun run = rig.Run(R"({"do":"config","text":"{\"config\":{\"httpsProxy\":\")" + proxy +
+                          R"(\"}}"})"
+                          "\n" +
+                          UpdateScenario(url));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::string shown = url;
+    shown.replace(shown.find("update-pw"), 9, "***");
+    EXPECT_EQ(run.With("level", "ERROR").back(),
+              ParseJson(LogLine("ERROR", "Error downloading update: " + shown)));
+    // The configuration's lines go to CEF's log, on stderr here.
+    const std::string proxy_shown = std::string("http://") + c.proxy_shown + "@127.0.0.1:1";
+    EXPECT_NE(run.errors.find("Setting config httpsProxy to " + proxy_shown + "\n"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find(R"(Applying configuration: {"config":{"httpsProxy":")" + proxy_shown),
+              std::string::npos);
+    for (const Json::Value& line : run.lines)
+      EXPECT_EQ(ToJson(line).find("-pw"), std::string::npos) << ToJson(line);
+    EXPECT_EQ(run.errors.find("-pw"), std::string::npos) << run.errors;
+  }
 }
 
 TEST(UpdateStandInTest, APublisherKeyFileThatCannotBeReadStopsTheStart) {

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "compat/json/json_compat.h"
 #include "libcef/common/logging_internal.h"
 #include "shared/log_proxy_appender.h"
 #include "shared/orv_configuration.h"
+#include "shared/url_passwords.h"
 #include "tests/support/fake_browser.h"
 #include "tests/support/quoted_json.h"
 
@@ -61,6 +66,11 @@ TEST(ConfigMaskingTest, ATextThatParsesIsMaskedByItsStructure) {
       // ... decoded first, and holding blanks.
       {"{\"a\":\"http://u:S\\u0040h\",\"b\":\"u\\u003aS@h\",\"c\":\"http://u:my pass@h\"}",
        "{\"a\":\"***\",\"b\":\"***\",\"c\":\"http://u:***@h\"}"},
+      // ... whose user name holds '@', or that starts with a blank.
+      {"{\"config\":{\"httpsProxy\":\"http://john@example.com:PW@proxy:8080\"},"
+       "\"a\":\"a@b@c:PW@h\",\"b\":\"http://u: PW@h\"}",
+       "{\"config\":{\"httpsProxy\":\"http://john@example.com:***@proxy:8080\"},"
+       "\"a\":\"a@b@c:***@h\",\"b\":\"http://u:***@h\"}"},
       // What follows the first value is not read, so it is scanned.
       {"/* c */ {\"secret\" : \"abc\"} trailing \"secret\":\"T\"",
        "/* c */ {\"secret\" : \"***\"} trailing \"secret\":\"***\""},
@@ -105,17 +115,39 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"a=1&secret=S, T&groupKey=G&b=2", "a=1&secret=***&groupKey=***&b=2"},
       // Decoded once more, a text that shows anything to hide is hidden.
       {"%73ecret=S", "***"},
-      {"x \\u{73}ecret:S", "***"},
+      {"x \\u{73}ecret:S", "x \\u{73}ecret:***"},
       {"{'\\x73ecret': 'S', \"\\u0067roupKey\": 1}",
        "{'\\x73ecret': '***', \"\\u0067roupKey\": ***}"},
       {"x={\\u0022secret\\u0022:\\u0022S\\u0022}", "***"},
       {"x=%7B%22a%22%3A1%7D", "x=%7B%22a%22%3A1%7D"},
-      // Single-quoted names are decoded like double-quoted ones.
+      // Single-quoted names are decoded like double-quoted ones, bare names
+      // as JavaScript's identifiers, and octal escapes too.
       {"{'sec\\u0072et':'s13', 'group\\x':1}", "{'sec\\u0072et':'***', 'group\\x':1}"},
+      {"{'\\163ecret':'PW', \\u0067roupKey: PW, '\\0163ecret':1}",
+       "{'\\163ecret':'***', \\u0067roupKey: ***, '\\0163ecret':1}"},
+      // Backquoted strings and regular expressions are values: their ',', '}'
+      // and ']' end nothing. A substitution is code: the rest is hidden.
+      {"{secret: `ab,PW`, `groupKey`: `a\\`]`, x: 1}", "{secret: `***`, `groupKey`: `***`, x: 1}"},
+      {"{secret:[`]`,\"PW\"], x: 1}", "{secret:***, x: 1}"},
+      {"{secret: /a,}PW/i, x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: /[/,]PW\\/,/, x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [1 / 2, /]/, /* ] */ /]/, typeof /]/, \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: `a${b}PW`, x: 1}", "{secret: `***"},
+      {"{secret: [`${`]`}`, \"PW\"], x: 1}", "{secret: ***"},
+      {"{secret: /a,PW}", "{secret: ***"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
       {"proxy: http://u:it's@h", "proxy: http://u:***@h"},
       {"proxy: http://u:a\"<b>@h", "proxy: http://u:***@h"},
       {"proxy: u:pa:ss word@h, mail: a@b", "proxy: u:***@h, mail: a@b"},
+      // A URL's user info runs to its last '@', its password from its first ':'.
+      {"proxy: http://john@example.com:PW@proxy:8080/x?a@b",
+       "proxy: http://john@example.com:***@proxy:8080/x?a@b"},
+      {"a@b@c:PW@h, john@example.com:P W@proxy, mail: a@b",
+       "a@b@c:***@h, john@example.com:***@proxy, mail: a@b"},
+      {"http://john:PW@example.com@proxy", "http://john:***@proxy"},
+      // Behind a scheme, a blank after the ':' is the password's.
+      {"http://u: PW@h and http://u:\tPW@h and http://a b:c d:PW@h",
+       "http://u:***@h and http://u:***@h and http://a b:***@h"},
       {"{\"secret\":", "{\"secret\":"},
       {"{\"other\":1", "{\"other\":1"},
       {"", ""},
@@ -141,6 +173,52 @@ TEST(ConfigMaskingTest, QuotedJsonIsReadToABoundedLevelAndDepth) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MaskConfigurationText(c.text), c.masked) << c.text.substr(0, 100);
+}
+
+// |count| characters of |alphabet| at random.
+std::string RandomText(std::mt19937* random, const std::string& alphabet, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += alphabet[(*random)() % alphabet.size()];
+  return text;
+}
+
+// |text| as a JSON string literal.
+std::string Quoted(const std::string& text) {
+  std::string quoted = json_compat::FastWrite(Json::Value(text));
+  if (!quoted.empty() && quoted.back() == '\n') quoted.pop_back();
+  return quoted;
+}
+
+// URLs of random user names and passwords, in lines as they are logged:
+// shown with the password hidden, and nothing else changed.
+TEST(ConfigMaskingTest, NoRandomUrlShowsItsPassword) {
+  const std::string kUserName = "abXY09.-_~!$&'()*+,;=%@";
+  // A password may hold '@' where it holds nothing that ends a host.
+  const std::string kUrlPassword = "abXY09.-_~!$&()*+,;=%@:";
+  // Behind a scheme, it may hold what ends a host where it holds no '@'.
+  const std::string kWidePassword = "abXY09.-_~!$&'()*+,;=%: \t/\"<>?#\\";
+  const char* const kBefore[] = {"", "proxy: ", "Error downloading update: ", "x\n"};
+  const char* const kHosts[] = {"proxy", "10.0.0.1:3128", "h.example/p?q=a@b"};
+  const char* const kAfter[] = {"", " and a@b", "\n", "\"}"};
+  std::mt19937 random(26);
+  for (int n = 0; n < 4000; ++n) {
+    const bool scheme = random() % 2 == 0;
+    const std::string user = RandomText(&random, kUserName, random() % 8);
+    const std::string& alphabet = scheme && random() % 2 ? kWidePassword : kUrlPassword;
+    const std::string password = RandomText(&random, alphabet, 1 + random() % 10);
+    if ((user + ":" + password).find("://") != std::string::npos) continue;
+    const std::string start = kBefore[random() % 4] + std::string(scheme ? "http://" : "") + user;
+    const std::string end = std::string("@") + kHosts[random() % 3] + kAfter[random() % 4];
+    const std::string hidden = start + ":***" + end;
+    ASSERT_EQ(HideUrlPasswords(start + ":" + password + end), hidden) << password;
+    // The configuration's masking hides it too, or the whole text.
+    const std::string url = start + ":" + password + end;
+    const std::string masked = MaskConfigurationText(url);
+    EXPECT_TRUE(masked == hidden || masked == "***") << url << " => " << masked;
+    const std::string value = MaskConfigurationText("{\"u\":" + Quoted(url) + "}");
+    EXPECT_TRUE(value == "{\"u\":" + Quoted(hidden) + "}" || value == "{\"u\":\"***\"}")
+        << url << " => " << value;
+  }
 }
 
 // Applies many texts through both entry points and checks that no CEF log
