@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "shared/scoped_fd.h"
@@ -197,46 +198,53 @@ UpdateStatus EnterLevel(int fd, std::string name, std::string path, std::vector<
 // with kRemove, removes all it holds. A loop, not a recursion: the user's
 // own processes can nest folders deeper than any bound. It holds one folder
 // open at a time and climbs back through "..", which must be the folder it
-// came down from.
+// came down from. Like `rm -rf`, it goes on past an entry it cannot open or
+// remove (one of another user's, say) and answers the first such error.
 UpdateStatus ClearFolder(int top, const std::string& path, Clearing clearing) {
   ScopedFd folder(dup(top));
   if (folder.get() < 0) return ErrorAt("cannot open the folder", path);
   std::vector<Level> levels;
-  UpdateStatus status = EnterLevel(folder.get(), "", path, &levels);
-  while (status.ok()) {
+  UpdateStatus first_error = EnterLevel(folder.get(), "", path, &levels);
+  if (!first_error.ok()) return first_error;
+  auto note = [&first_error](UpdateStatus status) {
+    if (first_error.ok()) first_error = std::move(status);
+  };
+  for (;;) {
     Level& level = levels.back();
     if (level.next < level.names.size()) {
       const std::string name = level.names[level.next++];
       const std::string child_path = level.path + "/" + name;
       struct stat st;
       if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) status = ErrorAt("cannot examine", child_path);
+        if (errno != ENOENT) note(ErrorAt("cannot examine", child_path));
       } else if (!S_ISDIR(st.st_mode)) {
-        status = RemoveEntry(folder.get(), name, child_path, 0, clearing);
+        note(RemoveEntry(folder.get(), name, child_path, 0, clearing));
       } else {
         ScopedFd child(OpenOwnFolder(folder.get(), name));
-        status = child.get() < 0 ? ErrorAt("cannot open the folder", child_path)
-                                 : EnterLevel(child.get(), name, child_path, &levels);
-        if (status.ok()) folder.reset(child.release());
+        UpdateStatus entered = child.get() < 0 ? ErrorAt("cannot open the folder", child_path)
+                                               : EnterLevel(child.get(), name, child_path, &levels);
+        if (entered.ok()) folder.reset(child.release());
+        note(std::move(entered));
       }
       continue;
     }
-    if (levels.size() == 1) return UpdateStatus::OK();
+    if (levels.size() == 1) return first_error;
     const std::string name = level.name;
     const std::string done_path = level.path;
     levels.pop_back();
     ScopedFd parent(openat(folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
     if (parent.get() < 0 || fstat(parent.get(), &st) != 0) {
-      return ErrorAt("cannot go back to the folder", levels.back().path);
+      note(ErrorAt("cannot go back to the folder", levels.back().path));
+      return first_error;
     }
     if (st.st_dev != levels.back().dev || st.st_ino != levels.back().ino) {
-      return UpdateStatus::Error("the folder " + Quoted(done_path) + " was moved meanwhile");
+      note(UpdateStatus::Error("the folder " + Quoted(done_path) + " was moved meanwhile"));
+      return first_error;
     }
     folder.reset(parent.release());
-    status = RemoveEntry(folder.get(), name, done_path, AT_REMOVEDIR, clearing);
+    note(RemoveEntry(folder.get(), name, done_path, AT_REMOVEDIR, clearing));
   }
-  return status;
 }
 
 // Opens |name| in the open folder |dir_fd| and every folder in it as

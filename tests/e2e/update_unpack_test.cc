@@ -269,5 +269,29 @@ TEST(UpdateUnpackTest, TheUsersOwnLeftoversAtAnyDepthNeverKeepTheNextUpdateOut) 
   EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
 }
 
+// Another user's empty folder among the user's own leftovers, which rm can
+// take away though the updater cannot open it: the folders after it are
+// still opened, so rm can remove them too, and the next update installs.
+TEST(UpdateUnpackTest, AFolderTheUserCannotOpenLeavesTheOthersOpened) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.RunAs(kVictim);
+  const std::string left = rig.unpackFolder();
+  for (const char* folder : {"", "/a", "/b", "/b/c"}) {
+    ASSERT_EQ(mkdir((left + folder).c_str(), 0700), 0) << folder;
+    ASSERT_EQ(chown((left + folder).c_str(), kVictim, kVictim), 0) << folder;
+  }
+  WriteFile(left + "/b/c/file", "left");
+  ASSERT_EQ(chown((left + "/b/c/file").c_str(), kVictim, kVictim), 0);
+  ASSERT_EQ(chown((left + "/a").c_str(), kOtherUser, kOtherUser), 0);
+  for (const char* folder : {"/a", "/b/c", "/b"}) {
+    ASSERT_EQ(chmod((left + folder).c_str(), 0), 0) << folder;
+  }
+
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));
+  EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
+}
+
 }  // namespace
 }  // namespace orv_test
