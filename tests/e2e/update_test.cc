@@ -327,9 +327,9 @@ std::string HandSignedArchive(UpdateRig& rig, const std::string& name,
 }
 
 // Signed, but what unzip would write elsewhere than the check looked, or
-// deeper than the check, the after-unpack check and removal agree on, is
-// refused before unzip runs, with the reason rather than a publisher
-// mismatch.
+// cannot write at all (a file where a folder is), or deeper than the check
+// and the after-unpack check agree on, is refused before unzip runs, with
+// the reason rather than a publisher mismatch.
 TEST(UpdateStandInTest, SignedNamesUnzipWouldChangeAndDeepFoldersAreRefusedBeforeUnzip) {
   std::string deep = "updaterFolder";
   for (int i = 1; i <= 70; ++i) deep += "/d" + std::to_string(i);
