@@ -63,10 +63,13 @@ ToolRun RunTool(NSString* path, const std::vector<std::string>& arguments,
 }
 
 // The inherited environment without the variables unzip takes options
-// from, so that it runs with the updater's arguments only.
+// from, so that it runs with the updater's arguments only, and in the C
+// locale: the bytes a name keeps are those of the C locale's printable
+// characters, whatever locale (even one of the user's own making) is set.
 NSDictionary* UnzipEnvironment() {
   std::map<std::string, std::string> variables = macos::ProcessEnvironment();
   for (const char* name : {"UNZIP", "UNZIPOPT", "ZIPINFO", "ZIPINFOOPT"}) variables.erase(name);
+  variables["LC_ALL"] = "C";
   return NSDictionary::dictionaryWithStrings(variables);
 }
 

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <set>
 
 #include "shared/update_unzip_names.h"
 #include "shared/update_version.h"
@@ -95,6 +96,23 @@ UpdateStatus ParseVersionLine(const std::string& text, size_t* start, std::strin
   return UpdateStatus::OK();
 }
 
+// unzip cannot write a file where another file's folder is, nor a folder
+// where the manifest or its signature lies.
+UpdateStatus CheckNoFileIsAFolder(const std::vector<ManifestEntry>& entries) {
+  std::set<std::string> files = {kManifestFileName, kSignatureFileName};
+  for (const ManifestEntry& entry : entries) files.insert(entry.path);
+  for (const ManifestEntry& entry : entries) {
+    for (size_t slash = entry.path.find('/'); slash != std::string::npos;
+         slash = entry.path.find('/', slash + 1)) {
+      const std::string folder = entry.path.substr(0, slash);
+      if (files.count(folder) != 0) {
+        return UpdateStatus::Error(Quoted(folder) + " is both a file and a folder");
+      }
+    }
+  }
+  return UpdateStatus::OK();
+}
+
 }  // namespace
 
 UpdateStatus CheckManifestPath(const std::string& path) {
@@ -170,7 +188,7 @@ UpdateStatus ParseManifest(const std::string& text, Manifest* manifest) {
     entries->push_back(std::move(entry));
     start = end + 1;
   }
-  return UpdateStatus::OK();
+  return CheckNoFileIsAFolder(*entries);
 }
 
 }  // namespace orv

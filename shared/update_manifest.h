@@ -23,7 +23,8 @@
 //     SHA256  is the SHA-256 of the file's bytes, 64 lower-case hex digits;
 //     MODE    is "x" for a file the updater makes executable (mode 0700
 //             once unpacked), "-" for one it does not (0600);
-//   lines sorted by PATH in byte order, each PATH once.
+//   lines sorted by PATH in byte order, each PATH once, and none the folder
+//   of another PATH or of the manifest's two files.
 // Example:
 //   orv-update-manifest 2
 //   version 7.1.0.2

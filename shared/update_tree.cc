@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "shared/scoped_fd.h"
@@ -170,25 +171,28 @@ UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string&
 
 // A folder on the way down from the one ClearFolder was given: who it is,
 // so that climbing back through ".." reaches that very folder, and what it
-// held when it was listed.
+// held when it was listed. Its path is the first |path_size| bytes of the
+// deepest one's: each level holding a whole path would take memory growing
+// with the square of the depth, which the user's own processes choose.
 struct Level {
   dev_t dev = 0;
   ino_t ino = 0;
   std::string name;
-  std::string path;
+  size_t path_size = 0;
   std::vector<std::string> names;
   size_t next = 0;
 };
 
-UpdateStatus EnterLevel(int fd, std::string name, std::string path, std::vector<Level>* levels) {
+UpdateStatus EnterLevel(int fd, std::string name, const std::string& path,
+                        std::vector<Level>* levels) {
   Level level;
   struct stat st;
   if (fstat(fd, &st) != 0) return ErrorAt("cannot examine", path);
   level.dev = st.st_dev;
   level.ino = st.st_ino;
   level.name = std::move(name);
-  level.path = std::move(path);
-  UpdateStatus listed = ListFolder(fd, level.path, &level.names);
+  level.path_size = path.size();
+  UpdateStatus listed = ListFolder(fd, path, &level.names);
   if (listed.ok()) levels->push_back(std::move(level));
   return listed;
 }
@@ -197,46 +201,60 @@ UpdateStatus EnterLevel(int fd, std::string name, std::string path, std::vector<
 // with kRemove, removes all it holds. A loop, not a recursion: the user's
 // own processes can nest folders deeper than any bound. It holds one folder
 // open at a time and climbs back through "..", which must be the folder it
-// came down from.
-UpdateStatus ClearFolder(int top, const std::string& path, Clearing clearing) {
+// came down from. Like `rm -rf`, it goes on past an entry it cannot open or
+// remove (one of another user's, say) and answers the first such error.
+UpdateStatus ClearFolder(int top, const std::string& top_path, Clearing clearing) {
   ScopedFd folder(dup(top));
-  if (folder.get() < 0) return ErrorAt("cannot open the folder", path);
+  if (folder.get() < 0) return ErrorAt("cannot open the folder", top_path);
   std::vector<Level> levels;
-  UpdateStatus status = EnterLevel(folder.get(), "", path, &levels);
-  while (status.ok()) {
+  // The path of the entry at hand: the open folder's, or one in it.
+  std::string path = top_path;
+  UpdateStatus first_error = EnterLevel(folder.get(), "", path, &levels);
+  if (!first_error.ok()) return first_error;
+  auto note = [&first_error](UpdateStatus status) {
+    if (first_error.ok()) first_error = std::move(status);
+  };
+  for (;;) {
     Level& level = levels.back();
     if (level.next < level.names.size()) {
       const std::string name = level.names[level.next++];
-      const std::string child_path = level.path + "/" + name;
+      const size_t folder_path_size = level.path_size;
+      path.append("/").append(name);
       struct stat st;
+      bool entered = false;
       if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) status = ErrorAt("cannot examine", child_path);
+        if (errno != ENOENT) note(ErrorAt("cannot examine", path));
       } else if (!S_ISDIR(st.st_mode)) {
-        status = RemoveEntry(folder.get(), name, child_path, 0, clearing);
+        note(RemoveEntry(folder.get(), name, path, 0, clearing));
       } else {
         ScopedFd child(OpenOwnFolder(folder.get(), name));
-        status = child.get() < 0 ? ErrorAt("cannot open the folder", child_path)
-                                 : EnterLevel(child.get(), name, child_path, &levels);
-        if (status.ok()) folder.reset(child.release());
+        UpdateStatus status = child.get() < 0 ? ErrorAt("cannot open the folder", path)
+                                              : EnterLevel(child.get(), name, path, &levels);
+        entered = status.ok();
+        if (entered) folder.reset(child.release());
+        note(std::move(status));
       }
+      if (!entered) path.resize(folder_path_size);
       continue;
     }
-    if (levels.size() == 1) return UpdateStatus::OK();
+    if (levels.size() == 1) return first_error;
     const std::string name = level.name;
-    const std::string done_path = level.path;
     levels.pop_back();
+    const size_t parent_path_size = levels.back().path_size;
     ScopedFd parent(openat(folder.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
     if (parent.get() < 0 || fstat(parent.get(), &st) != 0) {
-      return ErrorAt("cannot go back to the folder", levels.back().path);
+      note(ErrorAt("cannot go back to the folder", path.substr(0, parent_path_size)));
+      return first_error;
     }
     if (st.st_dev != levels.back().dev || st.st_ino != levels.back().ino) {
-      return UpdateStatus::Error("the folder " + Quoted(done_path) + " was moved meanwhile");
+      note(UpdateStatus::Error("the folder " + Quoted(path) + " was moved meanwhile"));
+      return first_error;
     }
     folder.reset(parent.release());
-    status = RemoveEntry(folder.get(), name, done_path, AT_REMOVEDIR, clearing);
+    note(RemoveEntry(folder.get(), name, path, AT_REMOVEDIR, clearing));
+    path.resize(parent_path_size);
   }
-  return status;
 }
 
 // Opens |name| in the open folder |dir_fd| and every folder in it as

@@ -56,8 +56,9 @@ UpdateStatus WalkTree(const std::string& root, const TreeFileVisitor& visit,
 // to it fails the removal and removes nothing; a link met at its place or
 // inside it is removed itself, never followed. Each folder of the process's
 // own user there first gets owner read, write and search permission, so
-// that whatever an update left can be removed. OK when there is nothing to
-// remove.
+// that whatever an update left can be removed. It goes on past what it
+// cannot open or remove, and answers the first such error. OK when there is
+// nothing to remove.
 UpdateStatus RemoveBelow(const std::string& root, const std::string& relative);
 
 // Gives the folder |relative| below |root| and each folder in it that

@@ -283,14 +283,17 @@ TEST(UpdateStandInTest, ArchivesThatAreNotExactlyThePublishersNeverRunTheirScrip
   }
 }
 
-// An archive of a folder holding the rig's marking script and |files|,
-// with a manifest listing them all that the publisher's key signed by hand:
-// orv-sign refuses what it lists.
+// An archive of a folder holding the rig's marking script and |files|, and
+// of |apart| (each zipped from a folder of its own, so that one may lie
+// where another file's folder is), with a manifest listing them all that
+// the publisher's key signed by hand: orv-sign refuses what it lists.
 std::string HandSignedArchive(UpdateRig& rig, const std::string& name,
-                              const std::map<std::string, std::string>& files) {
+                              const std::map<std::string, std::string>& files,
+                              const std::map<std::string, std::string>& apart = {}) {
   const std::string script = rig.MarkingScript("exit 0");
   const std::string folder = MakeUpdateFolder(rig.scratch() + "/" + name, script, files);
   std::map<std::string, std::string> listed = files;
+  listed.insert(apart.begin(), apart.end());
   listed["updaterFolder/orv_silent_install"] = "#!/bin/sh\n" + script;
   std::vector<orv::ManifestEntry> entries;
   for (const auto& file : listed) {
@@ -312,13 +315,21 @@ std::string HandSignedArchive(UpdateRig& rig, const std::string& name,
   WriteFile(folder + "/" + orv::kSignatureFileName, signature);
   const std::string archive = rig.scratch() + "/" + name + ".zip";
   EXPECT_EQ(RunZip(folder, {"-q", "-r", archive, "."}).status, 0);
+  int number = 0;
+  for (const auto& file : apart) {
+    const std::string own = rig.scratch() + "/" + name + "-apart" + std::to_string(++number);
+    std::filesystem::create_directories(
+        std::filesystem::path(own + "/" + file.first).parent_path());
+    WriteFile(own + "/" + file.first, file.second);
+    EXPECT_EQ(RunZip(own, {"-q", archive, file.first}).status, 0);
+  }
   return archive;
 }
 
 // Signed, but what unzip would write elsewhere than the check looked, or
-// deeper than the check, the after-unpack check and removal agree on, is
-// refused before unzip runs, with the reason rather than a publisher
-// mismatch.
+// cannot write at all (a file where a folder is), or deeper than the check
+// and the after-unpack check agree on, is refused before unzip runs, with
+// the reason rather than a publisher mismatch.
 TEST(UpdateStandInTest, SignedNamesUnzipWouldChangeAndDeepFoldersAreRefusedBeforeUnzip) {
   std::string deep = "updaterFolder";
   for (int i = 1; i <= 70; ++i) deep += "/d" + std::to_string(i);
@@ -326,26 +337,42 @@ TEST(UpdateStandInTest, SignedNamesUnzipWouldChangeAndDeepFoldersAreRefusedBefor
     const char* name;
     std::map<std::string, std::string> files;
     std::string reason;
+    std::map<std::string, std::string> apart;
   } cases[] = {
       {"a VMS version",
        {{"updaterFolder/notes;1", "notes"}},
-       "\"updaterFolder/notes;1\": unzip would write it as \"updaterFolder/notes\""},
-      {"a bare ;", {{"updaterFolder/notes;", "notes"}}, "unzip would write it as"},
-      {"a padded VMS version", {{"updaterFolder/notes;0001", "notes"}}, "unzip would write it as"},
+       "\"updaterFolder/notes;1\": unzip would write it as \"updaterFolder/notes\"",
+       {}},
+      {"a bare ;", {{"updaterFolder/notes;", "notes"}}, "unzip would write it as", {}},
+      {"a padded VMS version",
+       {{"updaterFolder/notes;0001", "notes"}},
+       "unzip would write it as",
+       {}},
       {"a 0xff byte",
        {{"updaterFolder/h\xff", "h"}},
-       "unzip would write it as \"updaterFolder/h\""},
+       "unzip would write it as \"updaterFolder/h\"",
+       {}},
       {"a name whose bytes unzip would write over another's",
        {{"updaterFolder/x", "x"}, {"updaterFolder/x;1", "x;1"}},
-       "\"updaterFolder/x;1\": unzip would write it as \"updaterFolder/x\""},
+       "\"updaterFolder/x;1\": unzip would write it as \"updaterFolder/x\"",
+       {}},
+      {"a file where another file's folder is",
+       {{"updaterFolder/d/f", "f"}},
+       "\"updaterFolder/d\" is both a file and a folder",
+       {{"updaterFolder/d", "d"}}},
+      {"the manifest's name as a folder",
+       {},
+       "\"update.manifest\" is both a file and a folder",
+       {{"update.manifest/f", "f"}}},
       {"folders nested too deeply",
        {{deep + "/f", "deep"}},
-       "\"" + deep + "/f\" is nested too deeply: in more than 64 folders"},
+       "\"" + deep + "/f\" is nested too deeply: in more than 64 folders",
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UpdateRig rig;
-    rig.Serve(HandSignedArchive(rig, "hand-signed", c.files));
+    rig.Serve(HandSignedArchive(rig, "hand-signed", c.files, c.apart));
     HostRun run = rig.Run(UpdateScenario(rig.Url()));
     EXPECT_EQ(run.status, 0) << run.errors;
     ExpectUnpackRefused(rig, run);

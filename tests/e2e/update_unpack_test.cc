@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -215,21 +216,65 @@ TEST(UpdateUnpackTest, NamesThatUnzipKeepsInstall) {
     EXPECT_EQ(ReadFile(rig.unpackFolder() + "/" + file.first), file.second);
 }
 
+// Makes, in |folder|, the locale "nop": ASCII with "p" left out of the
+// printable characters, which unzip drops from the names it writes.
+void MakeLocaleWithoutP(const std::string& folder) {
+  std::string charmap = "<code_set_name> ANSI_X3.4-1968\n<escape_char> /\nCHARMAP\n";
+  for (int c = 0; c < 128; ++c) {
+    char line[32];
+    std::snprintf(line, sizeof(line), "<U%04X> /x%02x\n", c, c);
+    charmap += line;
+  }
+  WriteFile(folder + "/ascii.cm", charmap + "END CHARMAP\n");
+  WriteFile(folder + "/nop.src",
+            "LC_CTYPE\n"
+            "upper <U0041>..<U005A>\n"
+            "lower <U0061>..<U006F>;<U0071>..<U007A>\n"
+            "alpha <U0041>..<U005A>;<U0061>..<U006F>;<U0071>..<U007A>\n"
+            "digit <U0030>..<U0039>\n"
+            "space <U0020>;<U000C>;<U000A>;<U000D>;<U0009>;<U000B>\n"
+            "cntrl <U0000>..<U001F>;<U007F>\n"
+            "punct <U0021>..<U002F>;<U003A>..<U0040>;<U005B>..<U0060>;<U007B>..<U007E>\n"
+            "graph <U0021>..<U006F>;<U0071>..<U007E>\n"
+            "print <U0020>..<U006F>;<U0071>..<U007E>\n"
+            "xdigit <U0030>..<U0039>;<U0041>..<U0046>;<U0061>..<U0066>\n"
+            "blank <U0020>;<U0009>\n"
+            "END LC_CTYPE\n");
+  std::string out, err;
+  RunProgram("/usr/bin/localedef",
+             {"-c", "--no-warnings=ascii", "-i", folder + "/nop.src", "-f", folder + "/ascii.cm",
+              folder + "/nop"},
+             &out, &err);
+}
+
 // unzip takes options from UNZIP or, without it, UNZIPOPT: -j would unpack
-// every file at the top, where the check finds none. The updater's unzip
-// never sees them.
-TEST(UpdateUnpackTest, UnzipsEnvironmentOptionsAreIgnored) {
-  for (const char* variable : {"UNZIP", "UNZIPOPT"}) {
-    SCOPED_TRACE(variable);
+// every file at the top, where the check finds none. It takes what a name
+// may hold from the locale, which the user can make themselves. The
+// updater's unzip never sees either.
+TEST(UpdateUnpackTest, WhatUnzipTakesFromTheEnvironmentIsIgnored) {
+  ScratchFolder locales;
+  MakeLocaleWithoutP(locales.path());
+  const struct {
+    std::map<std::string, std::string> variables;
+    std::string probed;  // what unzip, run as the updater runs it, writes
+  } cases[] = {
+      {{{"UNZIP", "-j"}}, "orv_silent_install"},
+      {{{"UNZIPOPT", "-j"}}, "orv_silent_install"},
+      {{{"LOCPATH", locales.path()}, {"LC_ALL", "nop"}}, "udaterFolder/orv_silent_install"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variables.begin()->first);
     UpdateRig rig;
     rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
-    // The option does what it is made for on unzip run as the updater runs it.
-    ASSERT_EQ(setenv(variable, "-j", 1), 0);
+    for (const auto& variable : c.variables)
+      ASSERT_EQ(setenv(variable.first.c_str(), variable.second.c_str(), 1), 0);
+    // The variable does what it is made for on unzip run as the updater
+    // runs it.
     ProgramRun probe = Unzip(rig.scratch() + "/update1.zip", rig.scratch() + "/probe");
     HostRun run = rig.Run(UpdateScenario(rig.Url()));
-    unsetenv(variable);
+    for (const auto& variable : c.variables) unsetenv(variable.first.c_str());
     EXPECT_EQ(probe.status, 0) << probe.err;
-    EXPECT_TRUE(Exists(rig.scratch() + "/probe/orv_silent_install"));
+    EXPECT_TRUE(Exists(rig.scratch() + "/probe/" + c.probed));
     ExpectInstalled(rig, run);
     EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
   }
@@ -263,6 +308,30 @@ TEST(UpdateUnpackTest, TheUsersOwnLeftoversAtAnyDepthNeverKeepTheNextUpdateOut) 
   struct stat info;
   ASSERT_EQ(lstat((rig.unpackFolder() + "/d1").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, kVictim);
+
+  rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
+  ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));
+  EXPECT_EQ(Listing(rig.unpackFolder()), kSignedListing);
+}
+
+// Another user's empty folder among the user's own leftovers, which rm can
+// take away though the updater cannot open it: the folders after it are
+// still opened, so rm can remove them too, and the next update installs.
+TEST(UpdateUnpackTest, AFolderTheUserCannotOpenLeavesTheOthersOpened) {
+  REQUIRE_ROOT();
+  UpdateRig rig;
+  rig.RunAs(kVictim);
+  const std::string left = rig.unpackFolder();
+  for (const char* folder : {"", "/a", "/b", "/b/c"}) {
+    ASSERT_EQ(mkdir((left + folder).c_str(), 0700), 0) << folder;
+    ASSERT_EQ(chown((left + folder).c_str(), kVictim, kVictim), 0) << folder;
+  }
+  WriteFile(left + "/b/c/file", "left");
+  ASSERT_EQ(chown((left + "/b/c/file").c_str(), kVictim, kVictim), 0);
+  ASSERT_EQ(chown((left + "/a").c_str(), kOtherUser, kOtherUser), 0);
+  for (const char* folder : {"/a", "/b/c", "/b"}) {
+    ASSERT_EQ(chmod((left + folder).c_str(), 0), 0) << folder;
+  }
 
   rig.Serve(rig.SignedArchive(rig.MarkingScript("exit 0")));
   ExpectInstalled(rig, rig.Run(UpdateScenario(rig.Url())));

@@ -90,6 +90,13 @@ TEST(UpdateManifestTest, RefusesEveryBrokenRule) {
        "line 4 of the manifest: \"updaterFolder/x\" is out of order or listed twice"},
       {header + "updaterFolder/y\t1\t" + kSha + "\t-\n" + good,
        "line 4 of the manifest: \"updaterFolder/x\" is out of order"},
+      // A file where another file's folder is, even with a name sorted
+      // between them.
+      {header + good + "updaterFolder/x-y\t1\t" + kSha + "\t-\n" + "updaterFolder/x/z\t1\t" + kSha +
+           "\t-\n",
+       "\"updaterFolder/x\" is both a file and a folder"},
+      {header + "update.manifest/x\t1\t" + kSha + "\t-\n",
+       "\"update.manifest\" is both a file and a folder"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -2,9 +2,13 @@
 // past the number of files a process may hold open and past the longest
 // path the system takes, with folders that lost every permission.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,6 +71,42 @@ TEST(UpdateTreeTest, FoldersAreOpenedAndRemovedAtAnyDepth) {
   struct stat st;
   EXPECT_NE(lstat((scratch.path() + "/removed").c_str(), &st), 0);
   EXPECT_TRUE(orv::RemoveBelow(scratch.path(), "left").ok());
+}
+
+// The user's own processes make tens of thousands of nested folders in a
+// second. Clearing them holds each level's listing and the path once: 25000
+// levels fit in 256 MiB more address space than the process has, where a
+// whole path kept at each level takes more than 600 MB.
+TEST(UpdateTreeTest, DeepLeftoversAreClearedWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not fit an address space limit";
+#endif
+  orv_test::ScratchFolder scratch;
+  MakeDeepFolders(scratch.path(), "left", 25000, 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max =
+        static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256 << 20);
+    bool cleared = false;
+    try {
+      cleared = setrlimit(RLIMIT_AS, &limit) == 0 &&
+                orv::OpenFoldersBelow(scratch.path(), "left").ok() &&
+                orv::RemoveBelow(scratch.path(), "left").ok();
+    } catch (const std::bad_alloc&) {
+    }
+    _exit(cleared ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat st;
+  if (lstat((scratch.path() + "/left").c_str(), &st) == 0) {
+    EXPECT_TRUE(orv::RemoveBelow(scratch.path(), "left").ok());
+  }
 }
 
 }  // namespace
