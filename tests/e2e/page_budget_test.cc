@@ -18,9 +18,18 @@ namespace {
 using ::testing::MatchesRegex;
 
 // 32 Mi + 1 characters: 64 MiB and 2 bytes as a conversion counts them.
-const char kBigPage[] = "var big = 'a'.repeat((1 << 25) + 1); 'made'";
-// What of |big| any copy would show.
+// 12 Mi single quotes: 24 MiB as admitted, but 48 MiB more escaped into a
+// page event script ("\x27" for each).
+const char kBigPage[] =
+    "var big = 'a'.repeat((1 << 25) + 1); var quotes = \"'\".repeat(12 << 20); 'made'";
+// What of |big| any copy would show, and of |quotes| an escaped one (in
+// the transcript's JSON, its backslashes doubled).
 const std::string kBigStretch(64, 'a');
+std::string QuoteStretch(const std::string& escape) {
+  std::string stretch;
+  for (int i = 0; i < 16; ++i) stretch += escape;
+  return stretch;
+}
 
 const char kPastBound[] =
     "Strings too large to convert: [0-9]+ bytes and more, bound 67108864 bytes per conversion";
@@ -68,6 +77,8 @@ TEST(PageBudgetTest, EachRoadPastTheBoundIsRefusedWholeAndALaterCallAnswered) {
        "var parse = JSON.parse; JSON.parse = function() { return big; };"
        " try { ORV_native.addReadinessTests('[]'); } finally { JSON.parse = parse; }",
        "ORV_native.addReadinessTests('[]')"},
+      // Admitted, but its escaped copy in the page event script is not.
+      {"bounce escaped", "ORV_native.bounce(quotes)", "ORV_native.bounce('later')"},
   };
   std::vector<std::string> lines = {RecordingBrowser(), Eval(1, "main", kBigPage)};
   for (const auto& road : roads) {
@@ -104,9 +115,13 @@ TEST(PageBudgetTest, EachRoadPastTheBoundIsRefusedWholeAndALaterCallAnswered) {
   EXPECT_EQ(seen[5][0], ParseJson(R"(["addReadinessTests", "[]"])"));
   EXPECT_THAT(seen[5][1][1].asString(), ::testing::HasSubstr("Folder Permissions"));
   EXPECT_EQ(values.back(), ParseJson(R"(["later", "later", 1])"));
+  // "bounce" goes without the payload whose script would pass the bound.
+  EXPECT_EQ(seen[6], ParseJson(R"([["bounce"], ["bounce", "later"]])"));
 
   // Nothing of the refused value travels or is logged; null in its place.
   EXPECT_FALSE(AnyLineHolds(run, kBigStretch));
+  EXPECT_FALSE(AnyLineHolds(run, QuoteStretch("\\x27")));
+  EXPECT_FALSE(AnyLineHolds(run, QuoteStretch("\\\\x27")));
   const std::vector<Json::Value> events = {
       ParseJson(R"(["UpdateConfig", null])"),
       ParseJson(R"(["UpdateConfig", "{\"schoolName\": \"later\"}"])"), ParseJson("[null, null]"),
