@@ -4,6 +4,7 @@
 // configuration texts and store past their own bounds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -173,6 +174,61 @@ TEST(PageBudgetTest, ConfigurationTextsPastTheirBoundsAreRefusedAndTheRendererLi
   EXPECT_EQ(LogLinesStartingWith(run, "Setting config variable: k"), 21u * 24u);
   EXPECT_EQ(LogLinesStartingWith(run, "Config refused: the store would hold "), 39u);
   EXPECT_EQ(LogLinesStartingWith(run, "Parsing: 1 config: "), 22u);
+}
+
+// The data limit of the processes started while it lives (orv-host and the
+// renderer), restored after.
+class ScopedDataLimit {
+ public:
+  explicit ScopedDataLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_DATA, &before_);
+    rlimit capped = before_;
+    capped.rlim_cur = bytes;
+    limited_ = setrlimit(RLIMIT_DATA, &capped) == 0;
+  }
+  ~ScopedDataLimit() { setrlimit(RLIMIT_DATA, &before_); }
+  bool limited() const { return limited_; }
+
+ private:
+  rlimit before_{};
+  bool limited_ = false;
+};
+
+// A page string thrown while native code works for a call (by an element's
+// getter, by App.attributes for DoSendLogs) is not copied: the exception
+// caught is read only when asked for.
+// The page holds 256 MiB of it; under a data limit of 1 GiB the renderer
+// lives and answers, where copying the message (UTF-16, twice) ended it.
+TEST(PageBudgetTest, APageStringThrownAtNativeCodeIsNotCopied) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory counts against the data limit";
+#endif
+  const char* throws[] = {
+      "var a = [1]; Object.defineProperty(a, 0, {get: function() { throw huge; }});"
+      " ORV_native.emit({event: 'x', payload: a})",
+      "App = {}; Object.defineProperty(App, 'attributes', {get: function() { throw huge; }});"
+      " ORV_native.emit({event: 'DoSendLogs'}); App = {attributes: {}}",
+  };
+  std::vector<std::string> lines = {RecordingBrowser(),
+                                    Eval(1, "main", "var huge = 'a'.repeat(1 << 28); 'made'")};
+  for (const char* code : throws) {
+    lines.push_back(Eval(1, "main",
+                         std::string("received = []; try { ") + code +
+                             " } catch (e) {} ORV_native.bounce('later'); received"));
+  }
+  HostOptions options;
+  options.args = {"--timeout", "120"};
+  ScopedDataLimit limit(1u << 30);
+  ASSERT_TRUE(limit.limited());
+  HostRun run = RunHost(Scenario(lines), options);
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1 + sizeof(throws) / sizeof(throws[0]));
+  for (size_t i = 1; i < values.size(); ++i) {
+    const Json::Value& received = values[i];
+    ASSERT_GE(received.size(), 1u) << throws[i - 1];
+    EXPECT_EQ(received[received.size() - 1], ParseJson(R"(["bounce", "later"])")) << throws[i - 1];
+  }
 }
 
 }  // namespace
