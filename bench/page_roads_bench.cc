@@ -1,8 +1,9 @@
 // What one page call costs on every road a page value takes into native
 // code, with a value past the call's byte bound: the string as long as V8
 // makes one ((1 << 29) - 24 characters, 512 MiB in the page); and within the
-// bound, a text of ten million values and texts of 24 MiB; one call, and
-// 100 in a row. Each reports the rise of the resident size over the stretch
+// bound, a text of ten million values, texts of 24 MiB and a bounce whose
+// escaped script passes the bound or just fits; and a string a getter
+// throws; one call, and 100 in a row. Each reports the rise of the resident size over the stretch
 // ("peak_bytes") and the process's high-water mark ("hwm_bytes", the page's
 // own string included); a mark above 1 GiB fails the benchmark.
 #include <benchmark/benchmark.h>
@@ -29,6 +30,16 @@ const char kCommon[] =
 const char kBig[] = "var big = 'a'.repeat((1 << 29) - 24); big.indexOf('b');";
 // The ten-million-value text, 31 MiB, within the byte bound.
 const char kMany[] = "var many = '[' + '{},'.repeat(9999999) + '{}]'; many.indexOf('x');";
+// Single quotes, each four bytes ("\x27") in the page event script that
+// bounce builds: as many as the byte bound admits at two bytes each, and as
+// many as still fit with their script (six bytes each).
+const char kQuotes[] = "var quotes = \"'\".repeat((1 << 25) - 64); quotes.indexOf('b');";
+const char kQuotesFitting[] = "var quotes = \"'\".repeat(11184810); quotes.indexOf('b');";
+// A string of nearly V8's longest length that an element's getter throws
+// while the call's array is converted (the longest itself makes no message).
+const char kThrower[] =
+    "var big = 'a'.repeat((1 << 29) - 64); big.indexOf('b'); var thrower = [1];"
+    " Object.defineProperty(thrower, 0, {get: function() { throw big; }});";
 
 // Runs |call| |calls| times in a row per iteration (a call that throws
 // counts as made), after |setup|; the page's values are dropped after, so
@@ -47,7 +58,7 @@ void MeasureRoad(benchmark::State& state, const std::string& setup, const std::s
     harness.DropQueuedLogLines();
   }
   peak.ReportMark(state, kRendererPeakBound);
-  harness.Eval("big = many = undefined; 0");
+  harness.Eval("big = many = quotes = thrower = undefined; 0");
   cef_internal::V8Isolate()->LowMemoryNotification();
 }
 
@@ -76,6 +87,9 @@ const struct {
     {"UpdateConfig10MValues", kMany, "ORV_native.emit({event: 'UpdateConfig', payload: many});", 1,
      3},
     {"UpdateConfig24MiB", "", kUpdate24MiB, 1, 3},
+    {"bounceEscaped", kQuotes, "ORV_native.bounce(quotes);", 1, 3},
+    {"bounceEscapedFitting", kQuotesFitting, "ORV_native.bounce(quotes);", 1, 1},
+    {"getterThrows", kThrower, "ORV_native.emit({event: 'x', payload: thrower});", 1, 3},
     {"bounce100InARow", kBig, "ORV_native.bounce(big);", 100, 1},
     {"UpdateConfig24MiB100InARow", "", kUpdate24MiB, 100, 1},
 };

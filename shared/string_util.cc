@@ -17,6 +17,13 @@ std::string ToLower(const std::string& text) {
   return lower;
 }
 
+namespace {
+
+// The characters that EscapeString writes as "\xNN".
+const char kEscapedCharacters[] = "\\\"'\n\r\t";
+
+}  // namespace
+
 std::string character_escaper::Escape(char c) {
   // Boost Format parses its format text and builds a stream on every use,
   // which made escaping a long text many times slower than copying it: each
@@ -33,7 +40,16 @@ std::string EscapeString(const std::string& text) {
   // Token compression off: two quotes in a row are two matches, two escapes.
   return boost::algorithm::find_format_all_copy(
       text,
-      boost::algorithm::token_finder(boost::algorithm::is_any_of("\\\"'\n\r\t"),
+      boost::algorithm::token_finder(boost::algorithm::is_any_of(kEscapedCharacters),
                                      boost::algorithm::token_compress_off),
       character_escaper());
+}
+
+size_t EscapedSize(const std::string& text) {
+  const std::string escaped = kEscapedCharacters;
+  size_t size = text.size();
+  for (const char c : text) {
+    if (escaped.find(c) != std::string::npos) size += 3;  // "\xNN" for one
+  }
+  return size;
 }

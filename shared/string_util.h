@@ -2,6 +2,7 @@
 #ifndef SHARED_STRING_UTIL_H_
 #define SHARED_STRING_UTIL_H_
 
+#include <cstddef>
 #include <string>
 
 // Returns a copy of |text| with the ASCII letters A to Z lower-cased; every
@@ -13,6 +14,9 @@ std::string ToLower(const std::string& text);
 // return and tab each become "\x" and two lower-case hex digits. Each escape
 // stands for exactly one character; nothing else changes.
 std::string EscapeString(const std::string& text);
+
+// The length of EscapeString(text), worked out without escaping it.
+size_t EscapedSize(const std::string& text);
 
 // Boost String Algorithm formatter used by EscapeString: one "\xNN" escape
 // for each character of the matched range, in order.

@@ -156,7 +156,12 @@ bool TriggerHandler::Execute(const CefString& name, CefRefPtr<CefV8Value> /*obje
     std::string payload;
     if (!arguments.empty() && arguments[0]->IsString())
       payload = arguments[0]->GetStringValue().ToString();
-    trigger("bounce", payload);
+    // The page event script holds the payload once more, escaped (up to
+    // four bytes for one), and is logged and compiled: that copy counts
+    // too. Past the bound "bounce" goes without payload, as for a string
+    // refused when admitted.
+    if (!call.conversion.TakeBytes(EscapedSize(payload))) payload.clear();
+    trigger("bounce", std::move(payload));
     return true;
   }
   if (function == "getPlatformInfo") {

@@ -53,7 +53,10 @@ int Conversion::AdmittedLength(CefRefPtr<CefV8Value> array) {
 // taking its bytes before anything of it is copied; false, for good, once a
 // string did not.
 bool Conversion::AdmitString(CefRefPtr<CefV8Value> text) {
-  const size_t bytes = text->GetStringLength() * sizeof(CefString::char_type);
+  return TakeBytes(text->GetStringLength() * sizeof(CefString::char_type));
+}
+
+bool Conversion::TakeBytes(size_t bytes) {
   if (budget_->strings_refused == 0 && bytes <= budget_->bytes_left) {
     budget_->bytes_left -= bytes;
     return true;

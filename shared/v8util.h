@@ -73,6 +73,12 @@ class Conversion {
   // converting it again; other values are converted when copied.
   CefV8ValueList AdmitArguments(const CefV8ValueList& arguments, std::vector<bool>* refused);
 
+  // Takes from the byte bound |bytes| that native code is about to copy
+  // anew of values already admitted (an escaped copy of a string, say);
+  // false, refused and logged as a string past the bound is, when they do
+  // not fit. The caller then makes no such copy.
+  bool TakeBytes(size_t bytes);
+
  private:
   // What is left to copy, shared by nested conversions.
   struct Budget {

@@ -146,6 +146,8 @@ TEST_F(RuntimeTest, UncaughtExceptionReachesTheSinkWithPageLines) {
   EXPECT_FALSE(cef_internal::V8ExecuteScript(context_, code, "http://page/b.js", 10));
   ASSERT_TRUE(exception_);
   EXPECT_TRUE(context_seen_->IsSame(context_));
+  // The texts are read only now, and outlive the context.
+  cef_internal::V8ReleaseContext(context_);
   EXPECT_EQ(exception_->GetMessage().ToString(), "Uncaught TypeError: nope");
   EXPECT_EQ(exception_->GetScriptResourceName().ToString(), "http://page/b.js");
   EXPECT_EQ(exception_->GetLineNumber(), 10);  // first line is start_line

@@ -4,6 +4,7 @@
 // configuration texts and store past their own bounds.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -18,9 +19,18 @@ namespace {
 using ::testing::MatchesRegex;
 
 // 32 Mi + 1 characters: 64 MiB and 2 bytes as a conversion counts them.
-const char kBigPage[] = "var big = 'a'.repeat((1 << 25) + 1); 'made'";
-// What of |big| any copy would show.
+// 12 Mi single quotes: 24 MiB as admitted, but 48 MiB more escaped into a
+// page event script ("\x27" for each).
+const char kBigPage[] =
+    "var big = 'a'.repeat((1 << 25) + 1); var quotes = \"'\".repeat(12 << 20); 'made'";
+// What of |big| any copy would show, and of |quotes| an escaped one (in
+// the transcript's JSON, its backslashes doubled).
 const std::string kBigStretch(64, 'a');
+std::string QuoteStretch(const std::string& escape) {
+  std::string stretch;
+  for (int i = 0; i < 16; ++i) stretch += escape;
+  return stretch;
+}
 
 const char kPastBound[] =
     "Strings too large to convert: [0-9]+ bytes and more, bound 67108864 bytes per conversion";
@@ -68,6 +78,8 @@ TEST(PageBudgetTest, EachRoadPastTheBoundIsRefusedWholeAndALaterCallAnswered) {
        "var parse = JSON.parse; JSON.parse = function() { return big; };"
        " try { ORV_native.addReadinessTests('[]'); } finally { JSON.parse = parse; }",
        "ORV_native.addReadinessTests('[]')"},
+      // Admitted, but its escaped copy in the page event script is not.
+      {"bounce escaped", "ORV_native.bounce(quotes)", "ORV_native.bounce('later')"},
   };
   std::vector<std::string> lines = {RecordingBrowser(), Eval(1, "main", kBigPage)};
   for (const auto& road : roads) {
@@ -104,9 +116,13 @@ TEST(PageBudgetTest, EachRoadPastTheBoundIsRefusedWholeAndALaterCallAnswered) {
   EXPECT_EQ(seen[5][0], ParseJson(R"(["addReadinessTests", "[]"])"));
   EXPECT_THAT(seen[5][1][1].asString(), ::testing::HasSubstr("Folder Permissions"));
   EXPECT_EQ(values.back(), ParseJson(R"(["later", "later", 1])"));
+  // "bounce" goes without the payload whose script would pass the bound.
+  EXPECT_EQ(seen[6], ParseJson(R"([["bounce"], ["bounce", "later"]])"));
 
   // Nothing of the refused value travels or is logged; null in its place.
   EXPECT_FALSE(AnyLineHolds(run, kBigStretch));
+  EXPECT_FALSE(AnyLineHolds(run, QuoteStretch("\\x27")));
+  EXPECT_FALSE(AnyLineHolds(run, QuoteStretch("\\\\x27")));
   const std::vector<Json::Value> events = {
       ParseJson(R"(["UpdateConfig", null])"),
       ParseJson(R"(["UpdateConfig", "{\"schoolName\": \"later\"}"])"), ParseJson("[null, null]"),
@@ -158,6 +174,61 @@ TEST(PageBudgetTest, ConfigurationTextsPastTheirBoundsAreRefusedAndTheRendererLi
   EXPECT_EQ(LogLinesStartingWith(run, "Setting config variable: k"), 21u * 24u);
   EXPECT_EQ(LogLinesStartingWith(run, "Config refused: the store would hold "), 39u);
   EXPECT_EQ(LogLinesStartingWith(run, "Parsing: 1 config: "), 22u);
+}
+
+// The data limit of the processes started while it lives (orv-host and the
+// renderer), restored after.
+class ScopedDataLimit {
+ public:
+  explicit ScopedDataLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_DATA, &before_);
+    rlimit capped = before_;
+    capped.rlim_cur = bytes;
+    limited_ = setrlimit(RLIMIT_DATA, &capped) == 0;
+  }
+  ~ScopedDataLimit() { setrlimit(RLIMIT_DATA, &before_); }
+  bool limited() const { return limited_; }
+
+ private:
+  rlimit before_{};
+  bool limited_ = false;
+};
+
+// A page string thrown while native code works for a call (by an element's
+// getter, by App.attributes for DoSendLogs) is not copied: the exception
+// caught is read only when asked for.
+// The page holds 256 MiB of it; under a data limit of 1 GiB the renderer
+// lives and answers, where copying the message (UTF-16, twice) ended it.
+TEST(PageBudgetTest, APageStringThrownAtNativeCodeIsNotCopied) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory counts against the data limit";
+#endif
+  const char* throws[] = {
+      "var a = [1]; Object.defineProperty(a, 0, {get: function() { throw huge; }});"
+      " ORV_native.emit({event: 'x', payload: a})",
+      "App = {}; Object.defineProperty(App, 'attributes', {get: function() { throw huge; }});"
+      " ORV_native.emit({event: 'DoSendLogs'}); App = {attributes: {}}",
+  };
+  std::vector<std::string> lines = {RecordingBrowser(),
+                                    Eval(1, "main", "var huge = 'a'.repeat(1 << 28); 'made'")};
+  for (const char* code : throws) {
+    lines.push_back(Eval(1, "main",
+                         std::string("received = []; try { ") + code +
+                             " } catch (e) {} ORV_native.bounce('later'); received"));
+  }
+  HostOptions options;
+  options.args = {"--timeout", "120"};
+  ScopedDataLimit limit(1u << 30);
+  ASSERT_TRUE(limit.limited());
+  HostRun run = RunHost(Scenario(lines), options);
+  ASSERT_TRUE(RanCleanly(run)) << run.errors;
+  const std::vector<Json::Value> values = Evals(run);
+  ASSERT_EQ(values.size(), 1 + sizeof(throws) / sizeof(throws[0]));
+  for (size_t i = 1; i < values.size(); ++i) {
+    const Json::Value& received = values[i];
+    ASSERT_GE(received.size(), 1u) << throws[i - 1];
+    EXPECT_EQ(received[received.size() - 1], ParseJson(R"(["bounce", "later"])")) << throws[i - 1];
+  }
 }
 
 }  // namespace

@@ -35,7 +35,12 @@ TEST(EscapeStringTest, EscapesTheSixCharactersOneByOne) {
       {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
       {"\\\\", "\\x5c\\x5c"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EscapeString(c.input), c.expected) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapeString(c.input), c.expected) << c.input;
+    EXPECT_EQ(EscapedSize(c.input), c.expected.size()) << c.input;
+  }
+  // A NUL byte is no escaped character.
+  EXPECT_EQ(EscapedSize(std::string("a\0'", 3)), 6u);
 }
 
 }  // namespace

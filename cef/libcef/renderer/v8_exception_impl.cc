@@ -3,19 +3,22 @@
 #include <utility>
 #include <vector>
 
+#include "libcef/renderer/v8_state.h"
+
 namespace cef_internal {
 
 namespace {
 
+// The numbers are taken at once; the texts are read from V8 only when asked
+// for: a page can throw a string of hundreds of megabytes, or write such a
+// line, and most exceptions are never read.
 class V8ExceptionImpl : public CefV8Exception {
  public:
   V8ExceptionImpl(v8::Local<v8::Context> context, v8::Local<v8::Message> message) {
     if (message.IsEmpty()) return;
     v8::Isolate* isolate = context->GetIsolate();
-    message_ = V8ToCefString(isolate, message->Get());
-    v8::Local<v8::String> line;
-    if (message->GetSourceLine(context).ToLocal(&line)) source_line_ = V8ToCefString(isolate, line);
-    resource_name_ = V8ToCefString(isolate, message->GetScriptResourceName());
+    context_.Reset(isolate, context);
+    message_.Reset(isolate, message);
     line_number_ = message->GetLineNumber(context).FromMaybe(0);
     start_position_ = message->GetStartPosition();
     end_position_ = message->GetEndPosition();
@@ -24,9 +27,24 @@ class V8ExceptionImpl : public CefV8Exception {
   }
 
   // CefV8Exception methods.
-  CefString GetMessage() override { return message_; }
-  CefString GetSourceLine() override { return source_line_; }
-  CefString GetScriptResourceName() override { return resource_name_; }
+  CefString GetMessage() override {
+    return Text([](v8::Isolate* isolate, v8::Local<v8::Context>, v8::Local<v8::Message> message) {
+      return V8ToCefString(isolate, message->Get());
+    });
+  }
+  CefString GetSourceLine() override {
+    return Text(
+        [](v8::Isolate* isolate, v8::Local<v8::Context> context, v8::Local<v8::Message> message) {
+          v8::Local<v8::String> line;
+          return message->GetSourceLine(context).ToLocal(&line) ? V8ToCefString(isolate, line)
+                                                                : CefString();
+        });
+  }
+  CefString GetScriptResourceName() override {
+    return Text([](v8::Isolate* isolate, v8::Local<v8::Context>, v8::Local<v8::Message> message) {
+      return V8ToCefString(isolate, message->GetScriptResourceName());
+    });
+  }
   int GetLineNumber() override { return line_number_; }
   int GetStartPosition() override { return start_position_; }
   int GetEndPosition() override { return end_position_; }
@@ -34,9 +52,21 @@ class V8ExceptionImpl : public CefV8Exception {
   int GetEndColumn() override { return end_column_; }
 
  private:
-  CefString message_;
-  CefString source_line_;
-  CefString resource_name_;
+  // |read(isolate, context, message)| inside the exception's context; empty
+  // for an exception without message.
+  template <typename Read>
+  CefString Text(Read read) {
+    v8::Isolate* isolate = V8Isolate();
+    if (!isolate || message_.IsEmpty()) return CefString();
+    v8::HandleScope scope(isolate);
+    v8::Local<v8::Context> context = context_.Get(isolate);
+    v8::Context::Scope context_scope(context);
+    return read(isolate, context, message_.Get(isolate));
+  }
+
+  // The message and its context, kept (not copied) until a text is asked for.
+  v8::Global<v8::Context> context_;
+  v8::Global<v8::Message> message_;
   int line_number_ = 0;
   int start_position_ = 0;
   int end_position_ = 0;

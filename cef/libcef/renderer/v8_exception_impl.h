@@ -1,5 +1,7 @@
-// Snapshots of V8 exceptions and stack traces: plain data, so they stay
-// readable after the context and handles they came from are gone.
+// V8 exceptions and snapshots of stack traces. A stack trace is plain data;
+// an exception keeps V8's message, and with it its context, and reads its
+// texts only when asked for, so that a page's huge exception costs nothing
+// unread. Both stay readable after the context is released.
 #ifndef CEF_LIBCEF_RENDERER_V8_EXCEPTION_IMPL_H_
 #define CEF_LIBCEF_RENDERER_V8_EXCEPTION_IMPL_H_
 
