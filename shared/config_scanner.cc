@@ -155,8 +155,10 @@ class Scanner {
   }
 
   // Writes the value at |start| masked; returns the position behind it. A
-  // bare value ends before the next ',', '}' or ']', or of |form| text
-  // before the next '&'.
+  // value ends before the next ',', '}' or ']' outside its brackets, strings,
+  // regular expressions and comments (a JavaScript expression), or of |form|
+  // text before the next '&'. A quoted value keeps its quotes; whatever of the
+  // value follows them is masked too.
   size_t MaskValue(size_t start, bool form) {
     const size_t i = SkipBlanks(start);
     out_.append(text_, start, i - start);
@@ -164,25 +166,23 @@ class Scanner {
     if (StartsComment(i)) return FailClosed(i);
     size_t slashes = i;
     while (slashes < text_.size() && text_[slashes] == '\\') ++slashes;
-    if (slashes < text_.size() && IsQuote(text_[slashes])) return MaskQuoted(i, slashes);
-    if (text_[i] == '{' || text_[i] == '[') {
-      out_ += kMask;
-      return ContainerEnd(i);
-    }
-    // A regular expression's ',' or '}' does not end the value.
     size_t from = i;
-    if (!form && text_[i] == '/') {
-      from = RegexEnd(i);
-      if (!from) return FailClosed(i);
+    if (slashes < text_.size() && IsQuote(text_[slashes])) {
+      from = MaskQuoted(i, slashes);
+      // A string of a text quoted inside a string: decoded and masked once
+      // more as a whole, which reads what follows it.
+      if (slashes > i) return from;
     }
     // Blanks and line breaks may stand inside a bare value (a passphrase of
     // words, a value continued on the next line). Blanks before its end are
-    // shown.
-    size_t end = text_.find_first_of(form ? "&" : ",}]", from);
+    // shown. Before the value stands its separator; before the rest of a
+    // quoted one, its closing quote.
+    size_t end =
+        form ? text_.find('&', from) : ExpressionEnd(from, from > i ? from - 1 : start - 1);
     if (end == std::string::npos) end = text_.size();
     size_t shown_from = end;
-    while (shown_from > i && IsBlank(text_[shown_from - 1])) --shown_from;
-    if (end > i) out_ += kMask;
+    while (shown_from > from && IsBlank(text_[shown_from - 1])) --shown_from;
+    if (shown_from > from) out_ += kMask;
     out_.append(text_, shown_from, end - shown_from);
     return end;
   }
@@ -247,28 +247,45 @@ class Scanner {
     return 0;
   }
 
-  // True when a '/' after the character at |at| (the last one read outside
-  // strings, comments and blanks) starts a regular expression: after one
-  // that ends no operand, or a word that an expression follows.
-  bool RegexMayFollow(size_t at) const {
+  enum class Slash { kDivision, kRegex, kUnknown };
+
+  // What a '/' after the character at |at| (the last one read outside
+  // strings, comments and blanks) starts: a regular expression after one
+  // that ends no operand or a word that an expression follows, a division
+  // after an operand. After '}' (a block or an object) or a word that may
+  // name a variable or an operator, it cannot be told.
+  Slash SlashAfter(size_t at) const {
     const char c = text_[at];
-    if (!IsWordChar(c)) return c != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", c);
-    static const char* const kKeywords[] = {"await", "case",       "delete", "do",   "else",
-                                            "in",    "instanceof", "new",    "of",   "return",
-                                            "throw", "typeof",     "void",   "yield"};
+    if (c == '}') return Slash::kUnknown;
+    // a++ / 2
+    if ((c == '+' || c == '-') && at > 0 && text_[at - 1] == c) return Slash::kDivision;
+    if (!IsWordChar(c)) {
+      return c != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", c) ? Slash::kRegex : Slash::kDivision;
+    }
+    static const char* const kKeywords[] = {"case",  "delete",     "do",  "else",
+                                            "in",    "instanceof", "new", "return",
+                                            "throw", "typeof",     "void"};
+    static const char* const kEither[] = {"await", "of", "yield"};
     size_t start = at;
     while (start > 0 && IsWordChar(text_[start - 1])) --start;
+    // A property's name: a.in / 2
+    if (start > 0 && text_[start - 1] == '.') return Slash::kDivision;
     const std::string word = text_.substr(start, at + 1 - start);
-    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+    if (std::find(std::begin(kEither), std::end(kEither), word) != std::end(kEither))
+      return Slash::kUnknown;
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords)
+               ? Slash::kRegex
+               : Slash::kDivision;
   }
 
-  // The position behind the bracket that closes the one at |open|, or the
-  // end of the text. Brackets inside strings of any quote, regular
-  // expressions and comments do not count, so none can end the value early.
-  size_t ContainerEnd(size_t open) const {
-    int depth = 0;
-    size_t last = open;  // the last character read outside strings, comments and blanks
-    for (size_t j = open; j < text_.size(); ++j) {
+  // The position of the ',', '}' or ']' that ends the expression at |start|,
+  // outside its brackets, strings, regular expressions and comments, or the
+  // end of the text; |last| is the last character read before it outside
+  // blanks. A ')' that closes nothing ends nothing; a bracket closed by
+  // another kind leaves its end untold.
+  size_t ExpressionEnd(size_t start, size_t last) const {
+    std::string closers;  // of the brackets open, the innermost last
+    for (size_t j = start; j < text_.size(); ++j) {
       const char c = text_[j];
       if (text_.compare(j, 2, "/*") == 0) {
         const size_t close = text_.find("*/", j + 2);
@@ -283,15 +300,24 @@ class Scanner {
         continue;
       }
       if (IsBlank(c)) continue;
-      const bool regex = c == '/' && RegexMayFollow(last);
-      if (IsQuote(c) || regex) {
-        const size_t behind = regex ? RegexEnd(j) : StringEnd(j);
+      const Slash slash = c == '/' ? SlashAfter(last) : Slash::kDivision;
+      if (slash == Slash::kUnknown) return text_.size();
+      if (IsQuote(c) || slash == Slash::kRegex) {
+        const size_t behind = IsQuote(c) ? StringEnd(j) : RegexEnd(j);
         if (!behind) return text_.size();
         j = behind - 1;
-      } else if (c == '{' || c == '[') {
-        ++depth;
-      } else if ((c == '}' || c == ']') && --depth == 0) {
-        return j + 1;
+      } else if (c == '{' || c == '[' || c == '(') {
+        closers += c == '{' ? '}' : c == '[' ? ']' : ')';
+      } else if (c == '}' || c == ']' || c == ')') {
+        if (closers.empty()) {
+          if (c != ')') return j;
+        } else if (closers.back() == c) {
+          closers.pop_back();
+        } else {
+          return text_.size();
+        }
+      } else if (c == ',' && closers.empty()) {
+        return j;
       }
       last = j;
     }

@@ -135,6 +135,23 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{secret: `a${b}PW`, x: 1}", "{secret: `***"},
       {"{secret: [`${`]`}`, \"PW\"], x: 1}", "{secret: ***"},
       {"{secret: /a,PW}", "{secret: ***"},
+      // A value is an expression: what follows its first literal, and the
+      // ',' of its strings, regular expressions and parentheses, end nothing.
+      {"{secret: \"ab\" + \"PW\", `groupKey`: `a` + `,PW` }, x: 1",
+       "{secret: \"***\"***, `groupKey`: `***`*** }, x: 1"},
+      {"{secret: x + \",PW\", groupKey: f(1, \"PW\") , x: 1}",
+       "{secret: ***, groupKey: *** , x: 1}"},
+      {"{secret: [1] + \",PW\", groupKey: /a/ + \",PW\", x: a ? \",\" : 1}",
+       "{secret: ***, groupKey: ***, x: a ? \",\" : 1}"},
+      {"secret='a' + 'PW'&x=1", "secret='***'***&x=1"},
+      {"{secret: [a), \"PW\"], x: 1}", "{secret: ***"},
+      {"{secret: 'a' / (2, 4 / 2, \"PW\"), x: 1}", "{secret: '***'***, x: 1}"},
+      // A '/' after a property named as a keyword or after ++ divides; after
+      // a word that may name a variable or after '}', it cannot be told.
+      {"{secret: [a.in / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [a++ / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [of / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***"},
+      {"{secret: function() { {} /]]/; return \",PW\" }, x: 1}", "{secret: ***"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
       {"proxy: http://u:it's@h", "proxy: http://u:***@h"},
       {"proxy: http://u:a\"<b>@h", "proxy: http://u:***@h"},
