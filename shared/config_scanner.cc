@@ -247,16 +247,30 @@ class Scanner {
     return 0;
   }
 
+  // The position of the last byte of the first line break from |from| on
+  // (\r, \n, U+2028 or U+2029, where JavaScript's line comments end), or npos.
+  size_t LineBreakFrom(size_t from) const {
+    for (size_t j = text_.find_first_of("\r\n\xE2", from); j != std::string::npos;
+         j = text_.find_first_of("\r\n\xE2", j + 1)) {
+      if (text_[j] != '\xE2') return j;
+      if (text_.compare(j, 3, "\xE2\x80\xA8") == 0 || text_.compare(j, 3, "\xE2\x80\xA9") == 0)
+        return j + 2;
+    }
+    return std::string::npos;
+  }
+
   enum class Slash { kDivision, kRegex, kUnknown };
 
   // What a '/' after the character at |at| (the last one read outside
   // strings, comments and blanks) starts: a regular expression after one
   // that ends no operand or a word that an expression follows, a division
-  // after an operand. After '}' (a block or an object) or a word that may
-  // name a variable or an operator, it cannot be told.
-  Slash SlashAfter(size_t at) const {
+  // after an operand. After '}' (a block or an object), something not ASCII
+  // (a letter, or a blank of another script) or a word that may name a
+  // variable or an operator, it cannot be told. |before_word| is the last
+  // character read before the word that ends at |at|.
+  Slash SlashAfter(size_t at, size_t before_word) const {
     const char c = text_[at];
-    if (c == '}') return Slash::kUnknown;
+    if (c == '}' || static_cast<unsigned char>(c) >= 0x80) return Slash::kUnknown;
     // a++ / 2
     if ((c == '+' || c == '-') && at > 0 && text_[at - 1] == c) return Slash::kDivision;
     if (!IsWordChar(c)) {
@@ -266,10 +280,14 @@ class Scanner {
                                             "in",    "instanceof", "new", "return",
                                             "throw", "typeof",     "void"};
     static const char* const kEither[] = {"await", "of", "yield"};
+    // A property's name (a.in / 2), unless the '.' may end a number (1. in /a/).
+    if (text_[before_word] == '.') {
+      const bool number =
+          before_word > 0 && text_[before_word - 1] >= '0' && text_[before_word - 1] <= '9';
+      return number ? Slash::kUnknown : Slash::kDivision;
+    }
     size_t start = at;
     while (start > 0 && IsWordChar(text_[start - 1])) --start;
-    // A property's name: a.in / 2
-    if (start > 0 && text_[start - 1] == '.') return Slash::kDivision;
     const std::string word = text_.substr(start, at + 1 - start);
     if (std::find(std::begin(kEither), std::end(kEither), word) != std::end(kEither))
       return Slash::kUnknown;
@@ -282,9 +300,11 @@ class Scanner {
   // outside its brackets, strings, regular expressions and comments, or the
   // end of the text; |last| is the last character read before it outside
   // blanks. A ')' that closes nothing ends nothing; a bracket closed by
-  // another kind leaves its end untold.
+  // another kind, or a comment written as in HTML (a script's or a
+  // module's), leaves its end untold.
   size_t ExpressionEnd(size_t start, size_t last) const {
     std::string closers;  // of the brackets open, the innermost last
+    size_t before_word = last;
     for (size_t j = start; j < text_.size(); ++j) {
       const char c = text_[j];
       if (text_.compare(j, 2, "/*") == 0) {
@@ -294,13 +314,14 @@ class Scanner {
         continue;
       }
       if (text_.compare(j, 2, "//") == 0) {
-        const size_t line_end = text_.find_first_of("\r\n", j);
-        if (line_end == std::string::npos) return text_.size();
-        j = line_end;
+        j = LineBreakFrom(j);
+        if (j == std::string::npos) return text_.size();
         continue;
       }
+      if (text_.compare(j, 4, "<!--") == 0 || text_.compare(j, 3, "-->") == 0) return text_.size();
       if (IsBlank(c)) continue;
-      const Slash slash = c == '/' ? SlashAfter(last) : Slash::kDivision;
+      if (IsWordChar(c) && !(IsWordChar(text_[last]) && last + 1 == j)) before_word = last;
+      const Slash slash = c == '/' ? SlashAfter(last, before_word) : Slash::kDivision;
       if (slash == Slash::kUnknown) return text_.size();
       if (IsQuote(c) || slash == Slash::kRegex) {
         const size_t behind = IsQuote(c) ? StringEnd(j) : RegexEnd(j);

@@ -19,7 +19,8 @@
 // the separator, something not ASCII after the key, an unclosed string,
 // bracket or regular expression, a bracket closed by another kind, a
 // backquoted string holding ${...}, a '/' that may divide or start a regular
-// expression), the rest of the text becomes ***.
+// expression, a comment written as in HTML), the rest of the text becomes
+// ***.
 void ScanConfigurationText(const std::string& text, std::string* out);
 
 #endif  // SHARED_CONFIG_SCANNER_H_

@@ -87,6 +87,8 @@ const std::vector<SecretShape>& Shapes() {
       {"a ',' inside a call", "{groupKey: f(1, 'Zk38q'), deviceId: 'd'}", "Zk38q"},
       {"a division after a property named as a keyword",
        "{secret: [a.in / 2, '/ ]', 'Zk39q'], deviceId: 'd'}", "Zk39q"},
+      {"a line comment that U+2028 ends",
+       "{secret: a // c\xE2\x80\xA8 + f(\n1, 'Zk40q'), deviceId: 'd'}", "Zk40q"},
   };
   return shapes;
 }
