@@ -264,13 +264,14 @@ class Scanner {
   // What a '/' after the character at |at| (the last one read outside
   // strings, comments and blanks) starts: a regular expression after one
   // that ends no operand or a word that an expression follows, a division
-  // after an operand. After '}' (a block or an object), something not ASCII
-  // (a letter, or a blank of another script) or a word that may name a
-  // variable or an operator, it cannot be told. |before_word| is the last
-  // character read before the word that ends at |at|.
+  // after an operand. After ')' (an operand, or the condition of an if),
+  // '}' (an object, or a block), something not ASCII (a letter, or a blank
+  // of another script) or a word that may name a variable or an operator, it
+  // cannot be told. |before_word| is the last character read before the word
+  // that ends at |at|.
   Slash SlashAfter(size_t at, size_t before_word) const {
     const char c = text_[at];
-    if (c == '}' || static_cast<unsigned char>(c) >= 0x80) return Slash::kUnknown;
+    if (c == ')' || c == '}' || static_cast<unsigned char>(c) >= 0x80) return Slash::kUnknown;
     // a++ / 2
     if ((c == '+' || c == '-') && at > 0 && text_[at - 1] == c) return Slash::kDivision;
     if (!IsWordChar(c)) {

@@ -161,6 +161,7 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{secret: [a++ / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
       {"{secret: [of / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***"},
       {"{secret: function() { {} /]]/; return \",PW\" }, x: 1}", "{secret: ***"},
+      {"{secret: {m() { if (a) /}}a/; return 1 }, k: \"PW\"}, x: 1}", "{secret: ***"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
       {"proxy: http://u:it's@h", "proxy: http://u:***@h"},
       {"proxy: http://u:a\"<b>@h", "proxy: http://u:***@h"},
