@@ -275,7 +275,7 @@ class Scanner {
     // a++ / 2
     if ((c == '+' || c == '-') && at > 0 && text_[at - 1] == c) return Slash::kDivision;
     if (!IsWordChar(c)) {
-      return c != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", c) ? Slash::kRegex : Slash::kDivision;
+      return c != '\0' && std::strchr("([{,:;=!&|?+-*/%<>~^", c) ? Slash::kRegex : Slash::kDivision;
     }
     static const char* const kKeywords[] = {"case",  "delete",     "do",  "else",
                                             "in",    "instanceof", "new", "return",
@@ -306,6 +306,7 @@ class Scanner {
   size_t ExpressionEnd(size_t start, size_t last) const {
     std::string closers;  // of the brackets open, the innermost last
     size_t before_word = last;
+    size_t regex_last = std::string::npos;  // the closing '/' of the last regular expression
     for (size_t j = start; j < text_.size(); ++j) {
       const char c = text_[j];
       if (text_.compare(j, 2, "/*") == 0) {
@@ -322,12 +323,15 @@ class Scanner {
       if (text_.compare(j, 4, "<!--") == 0 || text_.compare(j, 3, "-->") == 0) return text_.size();
       if (IsBlank(c)) continue;
       if (IsWordChar(c) && !(IsWordChar(text_[last]) && last + 1 == j)) before_word = last;
-      const Slash slash = c == '/' ? SlashAfter(last, before_word) : Slash::kDivision;
+      // After a regular expression, a '/' divides; after a division, it starts one.
+      Slash slash = Slash::kDivision;
+      if (c == '/' && last != regex_last) slash = SlashAfter(last, before_word);
       if (slash == Slash::kUnknown) return text_.size();
       if (IsQuote(c) || slash == Slash::kRegex) {
         const size_t behind = IsQuote(c) ? StringEnd(j) : RegexEnd(j);
         if (!behind) return text_.size();
         j = behind - 1;
+        if (!IsQuote(c)) regex_last = j;
       } else if (c == '{' || c == '[' || c == '(') {
         closers += c == '{' ? '}' : c == '[' ? ']' : ')';
       } else if (c == '}' || c == ']' || c == ')') {

@@ -159,6 +159,8 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       // a word that may name a variable or after '}', it cannot be told.
       {"{secret: [a.in / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
       {"{secret: [a++ / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [1 / /]/, \"PW\"], groupKey: [/a/ / /]/, \"PW\"], x: 1}",
+       "{secret: ***, groupKey: ***, x: 1}"},
       {"{secret: [of / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***"},
       {"{secret: function() { {} /]]/; return \",PW\" }, x: 1}", "{secret: ***"},
       {"{secret: {m() { if (a) /}}a/; return 1 }, k: \"PW\"}, x: 1}", "{secret: ***"},
