@@ -309,19 +309,21 @@ class Scanner {
     size_t regex_last = std::string::npos;  // the closing '/' of the last regular expression
     for (size_t j = start; j < text_.size(); ++j) {
       const char c = text_[j];
-      if (text_.compare(j, 2, "/*") == 0) {
+      if (c == '/' && text_.compare(j, 2, "/*") == 0) {
         const size_t close = text_.find("*/", j + 2);
         if (close == std::string::npos) return text_.size();
         j = close + 1;
         continue;
       }
-      if (text_.compare(j, 2, "//") == 0) {
+      if (c == '/' && text_.compare(j, 2, "//") == 0) {
         j = LineBreakFrom(j);
         if (j == std::string::npos) return text_.size();
         continue;
       }
-      if (text_.compare(j, 4, "<!--") == 0 || text_.compare(j, 3, "-->") == 0) return text_.size();
       if (IsBlank(c)) continue;
+      if ((c == '<' && text_.compare(j, 4, "<!--") == 0) ||
+          (c == '-' && text_.compare(j, 3, "-->") == 0))
+        return text_.size();
       if (IsWordChar(c) && !(IsWordChar(text_[last]) && last + 1 == j)) before_word = last;
       // After a regular expression, a '/' divides; after a division, it starts one.
       Slash slash = Slash::kDivision;
