@@ -22,16 +22,16 @@ std::string ParsedText(size_t size) {
 }
 
 // Keys with values of every kind the scanner reads (quoted, backquoted,
-// regular expressions, arrays holding them, a name written with an octal
-// escape), the key's word inside values and URLs whose user names hold '@',
-// in an object that is never closed: nothing in it makes the scanner hide
-// the rest at once, so it reads the text to the end.
+// regular expressions, arrays holding them, expressions, a name written with
+// an octal escape), a longer name that starts with the key's word and URLs
+// whose user names hold '@', in an object that is never closed: nothing in
+// it makes the scanner hide the rest at once, so it reads the text to the end.
 std::string BrokenText(size_t size) {
   std::string text = "{";
   while (text.size() < size)
     text +=
         "\"secret\": \"v\", groupKey: [`]`, /]/, {a: 1}], '\\163ecret': `a,b`, x: /a,}/, "
-        "\"a\":\"secret:\", u: \"http://j@e.c:p@h\", ";
+        "secret: 'a' + f(1, \"]\", a.in / 2), \"a\":\"secrets:\", u: \"http://j@e.c:p@h\", ";
   return text;
 }
 

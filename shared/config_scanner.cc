@@ -155,8 +155,10 @@ class Scanner {
   }
 
   // Writes the value at |start| masked; returns the position behind it. A
-  // bare value ends before the next ',', '}' or ']', or of |form| text
-  // before the next '&'.
+  // value ends before the next ',', '}' or ']' outside its brackets, strings,
+  // regular expressions and comments (a JavaScript expression), or of |form|
+  // text before the next '&'. A quoted value keeps its quotes; whatever of the
+  // value follows them is masked too.
   size_t MaskValue(size_t start, bool form) {
     const size_t i = SkipBlanks(start);
     out_.append(text_, start, i - start);
@@ -164,25 +166,23 @@ class Scanner {
     if (StartsComment(i)) return FailClosed(i);
     size_t slashes = i;
     while (slashes < text_.size() && text_[slashes] == '\\') ++slashes;
-    if (slashes < text_.size() && IsQuote(text_[slashes])) return MaskQuoted(i, slashes);
-    if (text_[i] == '{' || text_[i] == '[') {
-      out_ += kMask;
-      return ContainerEnd(i);
-    }
-    // A regular expression's ',' or '}' does not end the value.
     size_t from = i;
-    if (!form && text_[i] == '/') {
-      from = RegexEnd(i);
-      if (!from) return FailClosed(i);
+    if (slashes < text_.size() && IsQuote(text_[slashes])) {
+      from = MaskQuoted(i, slashes);
+      // A string of a text quoted inside a string: decoded and masked once
+      // more as a whole, which reads what follows it.
+      if (slashes > i) return from;
     }
     // Blanks and line breaks may stand inside a bare value (a passphrase of
     // words, a value continued on the next line). Blanks before its end are
-    // shown.
-    size_t end = text_.find_first_of(form ? "&" : ",}]", from);
+    // shown. Before the value stands its separator; before the rest of a
+    // quoted one, its closing quote.
+    size_t end =
+        form ? text_.find('&', from) : ExpressionEnd(from, from > i ? from - 1 : start - 1);
     if (end == std::string::npos) end = text_.size();
     size_t shown_from = end;
-    while (shown_from > i && IsBlank(text_[shown_from - 1])) --shown_from;
-    if (end > i) out_ += kMask;
+    while (shown_from > from && IsBlank(text_[shown_from - 1])) --shown_from;
+    if (shown_from > from) out_ += kMask;
     out_.append(text_, shown_from, end - shown_from);
     return end;
   }
@@ -247,51 +247,105 @@ class Scanner {
     return 0;
   }
 
-  // True when a '/' after the character at |at| (the last one read outside
-  // strings, comments and blanks) starts a regular expression: after one
-  // that ends no operand, or a word that an expression follows.
-  bool RegexMayFollow(size_t at) const {
+  // The position of the last byte of the first line break from |from| on
+  // (\r, \n, U+2028 or U+2029, where JavaScript's line comments end), or npos.
+  size_t LineBreakFrom(size_t from) const {
+    for (size_t j = text_.find_first_of("\r\n\xE2", from); j != std::string::npos;
+         j = text_.find_first_of("\r\n\xE2", j + 1)) {
+      if (text_[j] != '\xE2') return j;
+      if (text_.compare(j, 3, "\xE2\x80\xA8") == 0 || text_.compare(j, 3, "\xE2\x80\xA9") == 0)
+        return j + 2;
+    }
+    return std::string::npos;
+  }
+
+  enum class Slash { kDivision, kRegex, kUnknown };
+
+  // What a '/' after the character at |at| (the last one read outside
+  // strings, comments and blanks) starts: a regular expression after one
+  // that ends no operand or a word that an expression follows, a division
+  // after an operand. After ')' (an operand, or the condition of an if),
+  // '}' (an object, or a block), something not ASCII (a letter, or a blank
+  // of another script) or a word that may name a variable or an operator, it
+  // cannot be told. |before_word| is the last character read before the word
+  // that ends at |at|.
+  Slash SlashAfter(size_t at, size_t before_word) const {
     const char c = text_[at];
-    if (!IsWordChar(c)) return c != '\0' && std::strchr("([{,:;=!&|?+-*%<>~^", c);
-    static const char* const kKeywords[] = {"await", "case",       "delete", "do",   "else",
-                                            "in",    "instanceof", "new",    "of",   "return",
-                                            "throw", "typeof",     "void",   "yield"};
+    if (c == ')' || c == '}' || static_cast<unsigned char>(c) >= 0x80) return Slash::kUnknown;
+    // a++ / 2
+    if ((c == '+' || c == '-') && at > 0 && text_[at - 1] == c) return Slash::kDivision;
+    if (!IsWordChar(c)) {
+      return c != '\0' && std::strchr("([{,:;=!&|?+-*/%<>~^", c) ? Slash::kRegex : Slash::kDivision;
+    }
+    static const char* const kKeywords[] = {"case",  "delete",     "do",  "else",
+                                            "in",    "instanceof", "new", "return",
+                                            "throw", "typeof",     "void"};
+    static const char* const kEither[] = {"await", "of", "yield"};
+    // A property's name (a.in / 2), unless the '.' may end a number (1. in /a/).
+    if (text_[before_word] == '.') {
+      const bool number =
+          before_word > 0 && text_[before_word - 1] >= '0' && text_[before_word - 1] <= '9';
+      return number ? Slash::kUnknown : Slash::kDivision;
+    }
     size_t start = at;
     while (start > 0 && IsWordChar(text_[start - 1])) --start;
     const std::string word = text_.substr(start, at + 1 - start);
-    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+    if (std::find(std::begin(kEither), std::end(kEither), word) != std::end(kEither))
+      return Slash::kUnknown;
+    return std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords)
+               ? Slash::kRegex
+               : Slash::kDivision;
   }
 
-  // The position behind the bracket that closes the one at |open|, or the
-  // end of the text. Brackets inside strings of any quote, regular
-  // expressions and comments do not count, so none can end the value early.
-  size_t ContainerEnd(size_t open) const {
-    int depth = 0;
-    size_t last = open;  // the last character read outside strings, comments and blanks
-    for (size_t j = open; j < text_.size(); ++j) {
+  // The position of the ',', '}' or ']' that ends the expression at |start|,
+  // outside its brackets, strings, regular expressions and comments, or the
+  // end of the text; |last| is the last character read before it outside
+  // blanks. A ')' that closes nothing ends nothing; a bracket closed by
+  // another kind, or a comment written as in HTML (a script's or a
+  // module's), leaves its end untold.
+  size_t ExpressionEnd(size_t start, size_t last) const {
+    std::string closers;  // of the brackets open, the innermost last
+    size_t before_word = last;
+    size_t regex_last = std::string::npos;  // the closing '/' of the last regular expression
+    for (size_t j = start; j < text_.size(); ++j) {
       const char c = text_[j];
-      if (text_.compare(j, 2, "/*") == 0) {
+      if (c == '/' && text_.compare(j, 2, "/*") == 0) {
         const size_t close = text_.find("*/", j + 2);
         if (close == std::string::npos) return text_.size();
         j = close + 1;
         continue;
       }
-      if (text_.compare(j, 2, "//") == 0) {
-        const size_t line_end = text_.find_first_of("\r\n", j);
-        if (line_end == std::string::npos) return text_.size();
-        j = line_end;
+      if (c == '/' && text_.compare(j, 2, "//") == 0) {
+        j = LineBreakFrom(j);
+        if (j == std::string::npos) return text_.size();
         continue;
       }
       if (IsBlank(c)) continue;
-      const bool regex = c == '/' && RegexMayFollow(last);
-      if (IsQuote(c) || regex) {
-        const size_t behind = regex ? RegexEnd(j) : StringEnd(j);
+      if ((c == '<' && text_.compare(j, 4, "<!--") == 0) ||
+          (c == '-' && text_.compare(j, 3, "-->") == 0))
+        return text_.size();
+      if (IsWordChar(c) && !(IsWordChar(text_[last]) && last + 1 == j)) before_word = last;
+      // After a regular expression, a '/' divides; after a division, it starts one.
+      Slash slash = Slash::kDivision;
+      if (c == '/' && last != regex_last) slash = SlashAfter(last, before_word);
+      if (slash == Slash::kUnknown) return text_.size();
+      if (IsQuote(c) || slash == Slash::kRegex) {
+        const size_t behind = IsQuote(c) ? StringEnd(j) : RegexEnd(j);
         if (!behind) return text_.size();
         j = behind - 1;
-      } else if (c == '{' || c == '[') {
-        ++depth;
-      } else if ((c == '}' || c == ']') && --depth == 0) {
-        return j + 1;
+        if (!IsQuote(c)) regex_last = j;
+      } else if (c == '{' || c == '[' || c == '(') {
+        closers += c == '{' ? '}' : c == '[' ? ']' : ')';
+      } else if (c == '}' || c == ']' || c == ')') {
+        if (closers.empty()) {
+          if (c != ')') return j;
+        } else if (closers.back() == c) {
+          closers.pop_back();
+        } else {
+          return text_.size();
+        }
+      } else if (c == ',' && closers.empty()) {
+        return j;
       }
       last = j;
     }

@@ -82,6 +82,13 @@ const std::vector<SecretShape>& Shapes() {
       {"a regular expression", "{secret: /a,}Zk34q/, deviceId: 'd'}", "Zk34q"},
       {"an octal escape in a name", "{'\\163ecret':'Zk35q'}", "Zk35q"},
       {"an escape in a bare name", "{\\u{73}ecret: Zk36q, deviceId: 'd'}", "Zk36q"},
+      // A value is an expression, whatever follows its first literal.
+      {"strings joined", "{secret: 'ab' + 'Zk37q', deviceId: 'd'}", "Zk37q"},
+      {"a ',' inside a call", "{groupKey: f(1, 'Zk38q'), deviceId: 'd'}", "Zk38q"},
+      {"a division after a property named as a keyword",
+       "{secret: [a.in / 2, '/ ]', 'Zk39q'], deviceId: 'd'}", "Zk39q"},
+      {"a line comment that U+2028 ends",
+       "{secret: a // c\xE2\x80\xA8 + f(\n1, 'Zk40q'), deviceId: 'd'}", "Zk40q"},
   };
   return shapes;
 }

@@ -135,6 +135,35 @@ TEST(ConfigMaskingTest, ATextThatDoesNotParseIsScannedFailingClosed) {
       {"{secret: `a${b}PW`, x: 1}", "{secret: `***"},
       {"{secret: [`${`]`}`, \"PW\"], x: 1}", "{secret: ***"},
       {"{secret: /a,PW}", "{secret: ***"},
+      // A value is an expression: what follows its first literal, and the
+      // ',' of its strings, regular expressions and parentheses, end nothing.
+      {"{secret: \"ab\" + \"PW\", `groupKey`: `a` + `,PW` }, x: 1",
+       "{secret: \"***\"***, `groupKey`: `***`*** }, x: 1"},
+      {"{secret: x + \",PW\", groupKey: f(1, \"PW\") , x: 1}",
+       "{secret: ***, groupKey: *** , x: 1}"},
+      {"{secret: [1] + \",PW\", groupKey: /a/ + \",PW\", x: a ? \",\" : 1}",
+       "{secret: ***, groupKey: ***, x: a ? \",\" : 1}"},
+      {"secret='a' + 'PW'&x=1", "secret='***'***&x=1"},
+      {"{secret: [a), \"PW\"], x: 1}", "{secret: ***"},
+      // Comments end where JavaScript ends them; one written as in HTML
+      // (a script's or a module's) cannot be told.
+      {"{secret: a // c\xE2\x80\xA8 + f(\n1, \"PW\"), x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: a <!-- ]\n + \"PW\", x: 1}", "{secret: ***"},
+      {"{secret: f(a. in / (2, 4 / 2), \"PW\"), x: 1}", "{secret: ***, x: 1}"},
+      {"{groupKey: f(b./**/in / (2, 4 / 2), \"PW\"), x: 1}", "{groupKey: ***, x: 1}"},
+      {"{secret: f(1. in /\\)/, \"PW\"), x: 1}", "{secret: ***"},
+      // After a blank of another script (or a letter), it cannot be told.
+      {"{secret: f(typeof\xC2\xA0/\\)/, \"PW\"), x: 1}", "{secret: ***"},
+      {"{secret: 'a' / (2, 4 / 2, \"PW\"), x: 1}", "{secret: '***'***, x: 1}"},
+      // A '/' after a property named as a keyword or after ++ divides; after
+      // a word that may name a variable or after '}', it cannot be told.
+      {"{secret: [a.in / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [a++ / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***, x: 1}"},
+      {"{secret: [1 / /]/, \"PW\"], groupKey: [/a/ / /]/, \"PW\"], x: 1}",
+       "{secret: ***, groupKey: ***, x: 1}"},
+      {"{secret: [of / 2, \"/ ]\", \"PW\"], x: 1}", "{secret: ***"},
+      {"{secret: function() { {} /]]/; return \",PW\" }, x: 1}", "{secret: ***"},
+      {"{secret: {m() { if (a) /}}a/; return 1 }, k: \"PW\"}, x: 1}", "{secret: ***"},
       {"proxy: http://u:pw@h", "proxy: http://u:***@h"},
       {"proxy: http://u:it's@h", "proxy: http://u:***@h"},
       {"proxy: http://u:a\"<b>@h", "proxy: http://u:***@h"},
