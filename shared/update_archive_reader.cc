@@ -146,15 +146,4 @@ UpdateStatus EntryReader::Matches(const ManifestEntry& entry) const {
   return CheckDigest(entry.path, digest, entry);
 }
 
-std::set<std::string> ListedFolders(const Manifest& manifest) {
-  std::set<std::string> folders;
-  for (const ManifestEntry& entry : manifest.entries) {
-    for (size_t slash = entry.path.find('/'); slash != std::string::npos;
-         slash = entry.path.find('/', slash + 1)) {
-      folders.insert(entry.path.substr(0, slash + 1));
-    }
-  }
-  return folders;
-}
-
 }  // namespace orv

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 
 #include "shared/update_manifest.h"
@@ -101,10 +100,6 @@ class EntryReader {
   crypto_hash_sha256_state hash_;
   UpdateStatus status_ = UpdateStatus::OK();
 };
-
-// The folders on the paths of the listed files, as the archive names them
-// ("updaterFolder/").
-std::set<std::string> ListedFolders(const Manifest& manifest);
 
 // The signed manifest and its signature, as the archive holds them.
 struct SignedManifestText {
