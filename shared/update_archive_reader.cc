@@ -71,7 +71,13 @@ UpdateStatus ZipArchive::ReadFailure(const std::string& what, zip_error_t* error
   // file's own error says what the system reported.
   zip_error_t* file_error = file_ ? zip_source_error(file_) : nullptr;
   if (file_error && zip_error_system_type(file_error) == ZIP_ET_SYS) {
-    return UpdateStatus::Error(what + ": " + zip_error_strerror(file_error));
+    // Told through a copy: libzip never frees the text of a source's error.
+    zip_error_t copy;
+    zip_error_init(&copy);
+    zip_error_set(&copy, zip_error_code_zip(file_error), zip_error_code_system(file_error));
+    UpdateStatus failure = UpdateStatus::Error(what + ": " + zip_error_strerror(&copy));
+    zip_error_fini(&copy);
+    return failure;
   }
   std::string message = what + ": " + zip_error_strerror(error);
   return UnsoundBytes(zip_error_code_zip(error)) ? UpdateStatus::Mismatch(std::move(message))
