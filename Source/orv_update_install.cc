@@ -234,11 +234,7 @@ bool ORVUpdateDelegate::unpackUpdate(NSString* archivePath, NSString* unpackFold
     check = orv::SetUpdateModes(folder, manifest);
     // Downloaded code never runs unchecked: what was unpacked must be what
     // the archive was checked to hold.
-    orv::Manifest unpackedManifest;
-    if (check.ok()) check = verifier.Verify(folder, &unpackedManifest);
-    if (check.ok() && !(unpackedManifest == manifest)) {
-      check = orv::UpdateStatus::Mismatch("the unpacked manifest is not the archive's");
-    }
+    if (check.ok()) check = verifier.VerifyUnpacked(folder, manifest);
     if (!check.ok()) LogCheckFailure(check);
     unpacked = check.ok();
   }

@@ -10,9 +10,10 @@
 namespace orv {
 namespace {
 
-// The entries of |zip| by their names as stored. Fails on an encrypted
+// The entries of |archive| by their names as stored. Fails on an encrypted
 // entry, a link or other special file, and a name stored twice.
-UpdateStatus ListEntries(zip_t* zip, ArchiveEntries* entries) {
+UpdateStatus ListEntries(const ZipArchive& archive, ArchiveEntries* entries) {
+  zip_t* zip = archive.get();
   const zip_int64_t count = zip_get_num_entries(zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -22,8 +23,7 @@ UpdateStatus ListEntries(zip_t* zip, ArchiveEntries* entries) {
     zip_uint32_t attributes = 0;
     if (zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &st) != 0 ||
         zip_file_get_external_attributes(zip, index, 0, &system, &attributes) != 0) {
-      return UpdateStatus::Mismatch(std::string("cannot read the archive's listing: ") +
-                                    zip_strerror(zip));
+      return archive.ReadFailure("cannot read the archive's listing", zip_get_error(zip));
     }
     const std::string name = st.name;
     ArchiveEntry entry{index, st.size, !name.empty() && name.back() == '/'};
@@ -45,13 +45,15 @@ UpdateStatus ListEntries(zip_t* zip, ArchiveEntries* entries) {
 }
 
 // The whole entry |name| as text, of at most |max_bytes|; |missing| prefixes
-// the error.
-UpdateStatus ReadText(zip_t* zip, const ArchiveEntries& entries, const std::string& name,
-                      size_t max_bytes, const std::string& missing, std::string* text) {
+// a mismatch.
+UpdateStatus ReadText(const ZipArchive& archive, const ArchiveEntries& entries,
+                      const std::string& name, size_t max_bytes, const std::string& missing,
+                      std::string* text) {
   auto found = entries.find(name);
   if (found == entries.end()) return UpdateStatus::Mismatch(missing + Quoted(name) + " is missing");
-  UpdateStatus read = EntryReader(zip, found->second.index, name, max_bytes).ReadToEnd(text);
-  return read.ok() ? read : UpdateStatus::Mismatch(missing + read.message());
+  UpdateStatus read = EntryReader(archive, found->second.index, name, max_bytes).ReadToEnd(text);
+  // A local failure says what it is; what the archive holds is prefixed.
+  return read.mismatch() ? UpdateStatus::Mismatch(missing + read.message()) : read;
 }
 
 // Every entry against the manifest; each listed file, present once with its
@@ -77,9 +79,10 @@ UpdateStatus CheckListing(const ArchiveEntries& entries, const Manifest& manifes
 }
 
 // The content of every listed file against its SHA-256.
-UpdateStatus CheckContent(zip_t* zip, const ArchiveEntries& entries, const Manifest& manifest) {
+UpdateStatus CheckContent(const ZipArchive& archive, const ArchiveEntries& entries,
+                          const Manifest& manifest) {
   for (const ManifestEntry& entry : manifest.entries) {
-    EntryReader reader(zip, entries.at(entry.path).index, entry.path, entry.size);
+    EntryReader reader(archive, entries.at(entry.path).index, entry.path, entry.size);
     UpdateStatus same = reader.ReadToEnd();
     if (same.ok()) same = reader.Matches(entry);
     if (!same.ok()) return same;
@@ -91,25 +94,17 @@ UpdateStatus CheckContent(zip_t* zip, const ArchiveEntries& entries, const Manif
 
 UpdateStatus UpdateVerifier::VerifyArchive(const std::string& archive, Manifest* manifest,
                                            const std::string& repacked) const {
-  int error = 0;
-  ZipArchive zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
-  if (!zip.get()) {
-    // A file that could not be read here is a local failure; one read but
-    // not a sound archive is not what the publisher made.
-    const std::string message =
-        "cannot read the archive " + Quoted(archive) + ": " + ZipErrorText(error);
-    const bool local = error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_SEEK ||
-                       error == ZIP_ER_MEMORY;
-    return local ? UpdateStatus::Error(message) : UpdateStatus::Mismatch(message);
-  }
+  ZipArchive zip;
+  UpdateStatus status = zip.OpenToRead(archive);
+  if (!status.ok()) return status;
   ArchiveEntries entries;
-  UpdateStatus status = ListEntries(zip.get(), &entries);
+  status = ListEntries(zip, &entries);
   if (!status.ok()) return status;
   SignedManifestText text;
-  status = ReadText(zip.get(), entries, kSignatureFileName, kMaxSignatureBytes,
+  status = ReadText(zip, entries, kSignatureFileName, kMaxSignatureBytes,
                     "the update is not signed: ", &text.signature);
   if (status.ok()) {
-    status = ReadText(zip.get(), entries, kManifestFileName, kMaxManifestBytes,
+    status = ReadText(zip, entries, kManifestFileName, kMaxManifestBytes,
                       "the update has no manifest: ", &text.manifest);
   }
   if (status.ok()) status = CheckSignedManifest(text.manifest, text.signature, manifest);
@@ -117,8 +112,8 @@ UpdateStatus UpdateVerifier::VerifyArchive(const std::string& archive, Manifest*
   if (!status.ok()) return status;
   // Repacking checks each file's content as it copies it: what is written is
   // what was checked, read once.
-  if (repacked.empty()) return CheckContent(zip.get(), entries, *manifest);
-  return WriteRepackedArchive(zip.get(), entries, text, *manifest, repacked);
+  if (repacked.empty()) return CheckContent(zip, entries, *manifest);
+  return WriteRepackedArchive(zip, entries, text, *manifest, repacked);
 }
 
 }  // namespace orv

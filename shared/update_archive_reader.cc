@@ -14,14 +14,82 @@ std::string ZipErrorText(int code) {
   return text;
 }
 
-EntryReader::EntryReader(zip_t* zip, zip_uint64_t index, std::string name, uint64_t max_bytes)
-    : name_(std::move(name)), max_bytes_(max_bytes) {
-  crypto_hash_sha256_init(&hash_);
-  file_ = zip_fopen_index(zip, index, 0);
-  if (!file_) {
-    status_ = UpdateStatus::Mismatch("cannot read " + Quoted(name_) +
-                                     " in the archive: " + zip_strerror(zip));
+namespace {
+
+// What libzip says about the bytes it read, not about reading them.
+bool UnsoundBytes(int code) {
+  switch (code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_MULTIDISK:
+    case ZIP_ER_CRC:
+    case ZIP_ER_EOF:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+    case ZIP_ER_COMPNOTSUPP:
+    case ZIP_ER_ENCRNOTSUPP:
+      return true;
+    default:
+      return false;
   }
+}
+
+}  // namespace
+
+UpdateStatus ZipArchive::OpenToRead(const std::string& path) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* file = zip_source_file_create(path.c_str(), 0, -1, &error);
+  UpdateStatus opened = file ? OpenToRead(file, path)
+                             : ReadFailure("cannot read the archive " + Quoted(path), &error);
+  zip_error_fini(&error);
+  return opened;
+}
+
+UpdateStatus ZipArchive::OpenToRead(zip_source_t* file, const std::string& path) {
+  file_ = file;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_ = zip_open_from_source(file, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  UpdateStatus opened = UpdateStatus::OK();
+  if (zip_) {
+    // Only what fails from here on counts.
+    zip_error_t* file_error = zip_source_error(file_);
+    zip_error_fini(file_error);
+    zip_error_init(file_error);
+  } else {
+    opened = ReadFailure("cannot read the archive " + Quoted(path), &error);
+    zip_source_free(file);
+    file_ = nullptr;
+  }
+  zip_error_fini(&error);
+  return opened;
+}
+
+UpdateStatus ZipArchive::ReadFailure(const std::string& what, zip_error_t* error) const {
+  // libzip passes on a failed read of the file as a premature end; the
+  // file's own error says what the system reported.
+  zip_error_t* file_error = file_ ? zip_source_error(file_) : nullptr;
+  if (file_error && zip_error_system_type(file_error) == ZIP_ET_SYS) {
+    // Told through a copy: libzip never frees the text of a source's error.
+    zip_error_t copy;
+    zip_error_init(&copy);
+    zip_error_set(&copy, zip_error_code_zip(file_error), zip_error_code_system(file_error));
+    UpdateStatus failure = UpdateStatus::Error(what + ": " + zip_error_strerror(&copy));
+    zip_error_fini(&copy);
+    return failure;
+  }
+  std::string message = what + ": " + zip_error_strerror(error);
+  return UnsoundBytes(zip_error_code_zip(error)) ? UpdateStatus::Mismatch(std::move(message))
+                                                 : UpdateStatus::Error(std::move(message));
+}
+
+EntryReader::EntryReader(const ZipArchive& archive, zip_uint64_t index, std::string name,
+                         uint64_t max_bytes)
+    : archive_(archive), name_(std::move(name)), max_bytes_(max_bytes) {
+  crypto_hash_sha256_init(&hash_);
+  file_ = zip_fopen_index(archive.get(), index, 0);
+  if (!file_) FailReading(zip_get_error(archive.get()));
 }
 
 EntryReader::~EntryReader() {
@@ -33,22 +101,26 @@ zip_int64_t EntryReader::Fail(UpdateStatus status) {
   return -1;
 }
 
+zip_int64_t EntryReader::FailReading(zip_error_t* error) {
+  return Fail(archive_.ReadFailure("cannot read " + Quoted(name_) + " in the archive", error));
+}
+
 zip_int64_t EntryReader::Read(unsigned char* buffer, size_t length) {
   if (!status_.ok()) return -1;
   if (!file_) return 0;
   const zip_int64_t got = zip_fread(file_, buffer, length);
-  if (got < 0) {
-    return Fail(UpdateStatus::Mismatch("cannot read " + Quoted(name_) +
-                                       " in the archive: " + zip_file_strerror(file_)));
-  }
+  if (got < 0) return FailReading(zip_file_get_error(file_));
   if (got == 0) {
     // libzip checks the entry's CRC as it closes it.
     const int closed = zip_fclose(file_);
     file_ = nullptr;
     ended_ = true;
     if (closed != 0) {
-      return Fail(UpdateStatus::Mismatch("cannot read " + Quoted(name_) +
-                                         " in the archive: " + ZipErrorText(closed)));
+      zip_error_t error;
+      zip_error_init_with_code(&error, closed);
+      FailReading(&error);
+      zip_error_fini(&error);
+      return -1;
     }
     return 0;
   }
@@ -78,17 +150,6 @@ UpdateStatus EntryReader::Matches(const ManifestEntry& entry) const {
   Sha256 digest;
   crypto_hash_sha256_final(&hash, digest.data());
   return CheckDigest(entry.path, digest, entry);
-}
-
-std::set<std::string> ListedFolders(const Manifest& manifest) {
-  std::set<std::string> folders;
-  for (const ManifestEntry& entry : manifest.entries) {
-    for (size_t slash = entry.path.find('/'); slash != std::string::npos;
-         slash = entry.path.find('/', slash + 1)) {
-      folders.insert(entry.path.substr(0, slash + 1));
-    }
-  }
-  return folders;
 }
 
 }  // namespace orv

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 
 #include "shared/update_manifest.h"
@@ -21,7 +20,7 @@ namespace orv {
 // written) when it goes out of scope unless released.
 class ZipArchive {
  public:
-  explicit ZipArchive(zip_t* zip) : zip_(zip) {}
+  explicit ZipArchive(zip_t* zip = nullptr) : zip_(zip) {}
   ~ZipArchive() {
     if (zip_) zip_discard(zip_);
   }
@@ -35,8 +34,25 @@ class ZipArchive {
     return zip;
   }
 
+  // Opens the archive file |path| to read, its consistency checked, or
+  // answers why it cannot (as ReadFailure says it).
+  UpdateStatus OpenToRead(const std::string& path);
+  // The same on |file|, a libzip source read as that file would be; it is
+  // taken, even on failure.
+  UpdateStatus OpenToRead(zip_source_t* file, const std::string& path);
+
+  // libzip's failure |error| while reading the open archive, as a status
+  // whose message starts with |what|: a local failure, saying what it is,
+  // when the system could not read the file (an I/O error, a vanished
+  // download) or libzip could not go on (no memory); a mismatch when libzip
+  // found the archive's bytes unsound (no zip archive, inconsistent, a CRC
+  // or compression error, an entry cut short).
+  UpdateStatus ReadFailure(const std::string& what, zip_error_t* error) const;
+
  private:
   zip_t* zip_;
+  // The file that OpenToRead has |zip_| read; |zip_| owns it.
+  zip_source_t* file_ = nullptr;
 };
 
 std::string ZipErrorText(int code);
@@ -56,7 +72,7 @@ using ArchiveEntries = std::map<std::string, ArchiveEntry>;
 class EntryReader {
  public:
   // |name| names the entry in messages.
-  EntryReader(zip_t* zip, zip_uint64_t index, std::string name, uint64_t max_bytes);
+  EntryReader(const ZipArchive& archive, zip_uint64_t index, std::string name, uint64_t max_bytes);
   ~EntryReader();
   EntryReader(const EntryReader&) = delete;
   EntryReader& operator=(const EntryReader&) = delete;
@@ -72,7 +88,10 @@ class EntryReader {
 
  private:
   zip_int64_t Fail(UpdateStatus status);
+  // Fail with libzip's |error|, as the archive tells it.
+  zip_int64_t FailReading(zip_error_t* error);
 
+  const ZipArchive& archive_;
   zip_file_t* file_ = nullptr;
   std::string name_;
   uint64_t max_bytes_;
@@ -82,10 +101,6 @@ class EntryReader {
   UpdateStatus status_ = UpdateStatus::OK();
 };
 
-// The folders on the paths of the listed files, as the archive names them
-// ("updaterFolder/").
-std::set<std::string> ListedFolders(const Manifest& manifest);
-
 // The signed manifest and its signature, as the archive holds them.
 struct SignedManifestText {
   std::string manifest;
@@ -93,12 +108,12 @@ struct SignedManifestText {
 };
 
 // Writes the new archive |path| (which must not exist) from the checked
-// archive |zip|: the folders on the listed paths, the manifest and its
+// archive |archive|: the folders on the listed paths, the manifest and its
 // signature from |signed_text|, and every file |manifest| lists, each
 // checked against its listed size and SHA-256 as it is copied. Entries are
 // stored uncompressed with plain file and folder attributes, no extra field
 // and no comment. On any failure nothing is left at |path|.
-UpdateStatus WriteRepackedArchive(zip_t* zip, const ArchiveEntries& entries,
+UpdateStatus WriteRepackedArchive(const ZipArchive& archive, const ArchiveEntries& entries,
                                   const SignedManifestText& signed_text, const Manifest& manifest,
                                   const std::string& path);
 

@@ -98,16 +98,13 @@ UpdateStatus ParseVersionLine(const std::string& text, size_t* start, std::strin
 
 // unzip cannot write a file where another file's folder is, nor a folder
 // where the manifest or its signature lies.
-UpdateStatus CheckNoFileIsAFolder(const std::vector<ManifestEntry>& entries) {
+UpdateStatus CheckNoFileIsAFolder(const Manifest& manifest) {
   std::set<std::string> files = {kManifestFileName, kSignatureFileName};
-  for (const ManifestEntry& entry : entries) files.insert(entry.path);
-  for (const ManifestEntry& entry : entries) {
-    for (size_t slash = entry.path.find('/'); slash != std::string::npos;
-         slash = entry.path.find('/', slash + 1)) {
-      const std::string folder = entry.path.substr(0, slash);
-      if (files.count(folder) != 0) {
-        return UpdateStatus::Error(Quoted(folder) + " is both a file and a folder");
-      }
+  for (const ManifestEntry& entry : manifest.entries) files.insert(entry.path);
+  for (const std::string& folder : ListedFolders(manifest)) {
+    const std::string name = folder.substr(0, folder.size() - 1);
+    if (files.count(name) != 0) {
+      return UpdateStatus::Error(Quoted(name) + " is both a file and a folder");
     }
   }
   return UpdateStatus::OK();
@@ -151,6 +148,17 @@ bool operator==(const Manifest& a, const Manifest& b) {
   return a.version == b.version && a.entries == b.entries;
 }
 
+std::set<std::string> ListedFolders(const Manifest& manifest) {
+  std::set<std::string> folders;
+  for (const ManifestEntry& entry : manifest.entries) {
+    for (size_t slash = entry.path.find('/'); slash != std::string::npos;
+         slash = entry.path.find('/', slash + 1)) {
+      folders.insert(entry.path.substr(0, slash + 1));
+    }
+  }
+  return folders;
+}
+
 std::string FormatManifest(const std::string& version, std::vector<ManifestEntry> entries) {
   std::sort(entries.begin(), entries.end(),
             [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
@@ -188,7 +196,7 @@ UpdateStatus ParseManifest(const std::string& text, Manifest* manifest) {
     entries->push_back(std::move(entry));
     start = end + 1;
   }
-  return CheckNoFileIsAFolder(*entries);
+  return CheckNoFileIsAFolder(*manifest);
 }
 
 }  // namespace orv

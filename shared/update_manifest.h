@@ -33,6 +33,7 @@
 #define SHARED_UPDATE_MANIFEST_H_
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ UpdateStatus CheckManifestPath(const std::string& path);
 // |entries| (in any order; their paths must pass CheckManifestPath and be
 // distinct).
 std::string FormatManifest(const std::string& version, std::vector<ManifestEntry> entries);
+
+// The folders on the paths of the listed files, each with a "/" at its
+// end, as an archive names them ("updaterFolder/").
+std::set<std::string> ListedFolders(const Manifest& manifest);
 
 // Parses a manifest text, enforcing every rule above; the entries come out
 // sorted. The error names the first offending line.

@@ -23,7 +23,7 @@ constexpr zip_uint32_t kExecutableAttributes = 0100700u << 16;
 // size and SHA-256 when it ends; a mismatch fails the write.
 class CheckedSource {
  public:
-  CheckedSource(zip_t* in, zip_uint64_t index, const ManifestEntry& entry)
+  CheckedSource(const ZipArchive& in, zip_uint64_t index, const ManifestEntry& entry)
       : in_(in), index_(index), entry_(entry) {
     zip_error_init(&error_);
   }
@@ -81,7 +81,7 @@ class CheckedSource {
     }
   }
 
-  zip_t* in_;
+  const ZipArchive& in_;
   zip_uint64_t index_;
   const ManifestEntry& entry_;
   std::unique_ptr<EntryReader> reader_;
@@ -108,7 +108,7 @@ class RepackedArchive {
   bool AddText(const std::string& name, const std::string& text) {
     return Add(name, zip_source_buffer(out_.get(), text.data(), text.size(), 0), kFileAttributes);
   }
-  bool AddChecked(zip_t* in, const ArchiveEntry& from, const ManifestEntry& entry) {
+  bool AddChecked(const ZipArchive& in, const ArchiveEntry& from, const ManifestEntry& entry) {
     sources_.emplace_back(new CheckedSource(in, from.index, entry));
     return Add(entry.path,
                zip_source_function(out_.get(), &CheckedSource::Callback, sources_.back().get()),
@@ -151,7 +151,7 @@ class RepackedArchive {
 
 }  // namespace
 
-UpdateStatus WriteRepackedArchive(zip_t* zip, const ArchiveEntries& entries,
+UpdateStatus WriteRepackedArchive(const ZipArchive& archive, const ArchiveEntries& entries,
                                   const SignedManifestText& signed_text, const Manifest& manifest,
                                   const std::string& path) {
   int error = 0;
@@ -168,7 +168,7 @@ UpdateStatus WriteRepackedArchive(zip_t* zip, const ArchiveEntries& entries,
   added = added && repacked.AddText(kManifestFileName, signed_text.manifest) &&
           repacked.AddText(kSignatureFileName, signed_text.signature);
   for (const ManifestEntry& entry : manifest.entries) {
-    added = added && repacked.AddChecked(zip, entries.at(entry.path), entry);
+    added = added && repacked.AddChecked(archive, entries.at(entry.path), entry);
   }
   return added ? repacked.Close() : repacked.Error();
 }

@@ -169,6 +169,22 @@ UpdateStatus RemoveEntry(int dir_fd, const std::string& name, const std::string&
   return UpdateStatus::OK();
 }
 
+// Meets |name| in the open folder |dir_fd| as clearing does: nothing there
+// is fine, what is not a folder is removed (with kRemove), and a folder is
+// opened into |folder| as OpenOwnFolder opens it, to be cleared.
+UpdateStatus MeetEntry(int dir_fd, const std::string& name, const std::string& path,
+                       Clearing clearing, ScopedFd* folder) {
+  struct stat st;
+  if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? UpdateStatus::OK() : ErrorAt("cannot examine", path);
+  }
+  if (!S_ISDIR(st.st_mode)) return RemoveEntry(dir_fd, name, path, 0, clearing);
+  const int fd = OpenOwnFolder(dir_fd, name);
+  if (fd < 0) return ErrorAt("cannot open the folder", path);
+  folder->reset(fd);
+  return UpdateStatus::OK();
+}
+
 // A folder on the way down from the one ClearFolder was given: who it is,
 // so that climbing back through ".." reaches that very folder, and what it
 // held when it was listed. Its path is the first |path_size| bytes of the
@@ -197,15 +213,15 @@ UpdateStatus EnterLevel(int fd, std::string name, const std::string& path,
   return listed;
 }
 
-// Opens every folder below the open folder |top| as OpenOwnFolder does and,
+// Opens every folder below the open folder |top|, which it takes and
+// closes, as OpenOwnFolder does and,
 // with kRemove, removes all it holds. A loop, not a recursion: the user's
 // own processes can nest folders deeper than any bound. It holds one folder
 // open at a time and climbs back through "..", which must be the folder it
 // came down from. Like `rm -rf`, it goes on past an entry it cannot open or
 // remove (one of another user's, say) and answers the first such error.
 UpdateStatus ClearFolder(int top, const std::string& top_path, Clearing clearing) {
-  ScopedFd folder(dup(top));
-  if (folder.get() < 0) return ErrorAt("cannot open the folder", top_path);
+  ScopedFd folder(top);
   std::vector<Level> levels;
   // The path of the entry at hand: the open folder's, or one in it.
   std::string path = top_path;
@@ -220,16 +236,11 @@ UpdateStatus ClearFolder(int top, const std::string& top_path, Clearing clearing
       const std::string name = level.names[level.next++];
       const size_t folder_path_size = level.path_size;
       path.append("/").append(name);
-      struct stat st;
+      ScopedFd child(-1);
+      note(MeetEntry(folder.get(), name, path, clearing, &child));
       bool entered = false;
-      if (fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT) note(ErrorAt("cannot examine", path));
-      } else if (!S_ISDIR(st.st_mode)) {
-        note(RemoveEntry(folder.get(), name, path, 0, clearing));
-      } else {
-        ScopedFd child(OpenOwnFolder(folder.get(), name));
-        UpdateStatus status = child.get() < 0 ? ErrorAt("cannot open the folder", path)
-                                              : EnterLevel(child.get(), name, path, &levels);
+      if (child.get() >= 0) {
+        UpdateStatus status = EnterLevel(child.get(), name, path, &levels);
         entered = status.ok();
         if (entered) folder.reset(child.release());
         note(std::move(status));
@@ -262,26 +273,18 @@ UpdateStatus ClearFolder(int top, const std::string& top_path, Clearing clearing
 // removes it and all it holds.
 UpdateStatus ClearEntry(int dir_fd, const std::string& name, const std::string& path,
                         Clearing clearing) {
-  struct stat st;
-  if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno == ENOENT) return UpdateStatus::OK();
-    return ErrorAt("cannot examine", path);
-  }
-  if (S_ISDIR(st.st_mode)) {
-    ScopedFd child(OpenOwnFolder(dir_fd, name));
-    if (child.get() < 0) return ErrorAt("cannot open the folder", path);
-    UpdateStatus cleared = ClearFolder(child.get(), path, clearing);
-    if (!cleared.ok()) return cleared;
-  }
-  return RemoveEntry(dir_fd, name, path, S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0, clearing);
+  ScopedFd folder(-1);
+  UpdateStatus met = MeetEntry(dir_fd, name, path, clearing, &folder);
+  if (!met.ok() || folder.get() < 0) return met;
+  UpdateStatus cleared = ClearFolder(folder.release(), path, clearing);
+  if (!cleared.ok()) return cleared;
+  return RemoveEntry(dir_fd, name, path, AT_REMOVEDIR, clearing);
 }
 
 // ClearEntry on |relative| below |root|, reached through no link.
 UpdateStatus ClearBelow(const std::string& root, const std::string& relative, Clearing clearing) {
   ScopedFd fd(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    return UpdateStatus::Error("cannot open the folder " + Quoted(root) + ": " + ErrnoText());
-  }
+  if (fd.get() < 0) return ErrorAt("cannot open the folder", root);
   std::string name = relative;
   for (size_t slash; (slash = name.find('/')) != std::string::npos;) {
     const std::string step = name.substr(0, slash);

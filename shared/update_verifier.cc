@@ -75,6 +75,20 @@ UpdateStatus UpdateVerifier::Verify(const std::string& unpack_folder, Manifest* 
   return UpdateStatus::OK();
 }
 
+UpdateStatus UpdateVerifier::VerifyUnpacked(const std::string& unpack_folder,
+                                            const Manifest& checked) const {
+  Manifest unpacked;
+  UpdateStatus status = Verify(unpack_folder, &unpacked);
+  if (status.ok() && !(unpacked == checked)) {
+    status = UpdateStatus::Mismatch("the unpacked manifest is not the archive's");
+  }
+  // unzip read only the archive written from the checked entries: what
+  // differs now comes from unzip or the user's own processes, not from the
+  // publisher.
+  if (!status.mismatch()) return status;
+  return UpdateStatus::Error("what unzip wrote is not what was checked: " + status.message());
+}
+
 UpdateStatus UpdateVerifier::CheckSignedManifest(const std::string& manifest,
                                                  const std::string& signature,
                                                  Manifest* parsed) const {

@@ -45,6 +45,12 @@ class UpdateVerifier {
   // the manifest.
   UpdateStatus Verify(const std::string& unpack_folder, Manifest* verified = nullptr) const;
 
+  // Verify on |unpack_folder|, where unzip unpacked the archive that
+  // VerifyArchive wrote, and the same manifest as |checked|, the one it
+  // checked. Just as strict, but a difference is no mismatch: it says
+  // "what unzip wrote is not what was checked: ..." and what differs.
+  UpdateStatus VerifyUnpacked(const std::string& unpack_folder, const Manifest& checked) const;
+
   // The same before unpacking, on the zip archive |archive| itself (read
   // with libzip, never unpacked): OK only when
   // - it holds "update.manifest" and "update.manifest.sig", the publisher

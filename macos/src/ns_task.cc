@@ -28,6 +28,15 @@ void Notify(const std::function<void(NSTask*)>& observer, NSTask* task) {
   if (call) call(task);
 }
 
+// Pointers to |texts|, then a null pointer, as exec takes its arguments and
+// environment.
+std::vector<char*> NullEnded(std::vector<std::string>* texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : *texts) pointers.push_back(&text[0]);
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // A task can neither wait for input nor ask for a password: its standard
 // input is /dev/null, and it leads a session of its own, without a
 // controlling terminal.
@@ -98,18 +107,14 @@ bool NSTask::launch() {
   if (arguments_) {
     for (NSObject* argument : arguments_->objects()) texts.push_back(argument->description());
   }
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(&text[0]);
-  argv.push_back(nullptr);
+  std::vector<char*> argv = NullEnded(&texts);
   std::vector<std::string> variables;
   if (environment_) {
     for (const auto& entry : environment_->entries()) {
       variables.push_back(entry.first + "=" + entry.second->description());
     }
   }
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(&variable[0]);
-  envp.push_back(nullptr);
+  std::vector<char*> envp = NullEnded(&variables);
 
   // A folder can pass exec's permission check; say what it is.
   struct stat info;

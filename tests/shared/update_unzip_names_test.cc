@@ -30,8 +30,8 @@ void WriteUnzipsArchive(const std::string& folder, const std::string& name) {
             0);
   ASSERT_EQ(zip_close(writing), 0);
 
-  orv::ZipArchive in(zip_open(source.c_str(), ZIP_RDONLY, &error));
-  ASSERT_NE(in.get(), nullptr);
+  orv::ZipArchive in;
+  ASSERT_TRUE(in.OpenToRead(source).ok());
   orv::ManifestEntry entry;
   entry.path = name;
   entry.size = content.size();
@@ -40,8 +40,8 @@ void WriteUnzipsArchive(const std::string& folder, const std::string& name) {
   orv::Manifest manifest;
   manifest.entries = {entry};
   const orv::ArchiveEntries entries = {{name, orv::ArchiveEntry{0, content.size(), false}}};
-  orv::UpdateStatus written = orv::WriteRepackedArchive(in.get(), entries, {"manifest", "sig"},
-                                                        manifest, folder + "/unzips.zip");
+  orv::UpdateStatus written =
+      orv::WriteRepackedArchive(in, entries, {"manifest", "sig"}, manifest, folder + "/unzips.zip");
   ASSERT_TRUE(written.ok()) << written.message();
 }
 

@@ -385,6 +385,78 @@ TEST_F(UpdateVerifierTest, SpecialFilesAndLinkedSignatureAreRefused) {
             "the update is not signed: \"update.manifest.sig\" is a symbolic link");
 }
 
+// A download that is gone or cannot be read is a local failure, said as
+// it is; bytes that are no sound archive are not the publisher's.
+TEST_F(UpdateVerifierTest, UnreadableArchiveIsALocalFailureAndUnsoundBytesAMismatch) {
+  const std::string bytes = ReadAll(Pack(MakeFolder("update"), keys_.secret, "update"));
+  WriteFile(root() + "/not-a-zip.zip", "not a zip archive\n");
+  WriteFile(root() + "/cut.zip", bytes.substr(0, bytes.size() - 30));
+  std::filesystem::create_directories(root() + "/folder.zip");
+  const struct {
+    const char* name;
+    bool mismatch;
+    const char* reason;
+  } cases[] = {
+      {"gone.zip", false, "No such file"},
+      {"folder.zip", false, ""},
+      {"not-a-zip.zip", true, "Not a zip archive"},
+      {"cut.zip", true, "Not a zip archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string archive = root() + "/" + c.name;
+    orv::Manifest manifest;
+    orv::UpdateStatus status = orv::UpdateVerifier(key_).VerifyArchive(archive, &manifest);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.mismatch(), c.mismatch) << status.message();
+    EXPECT_EQ(status.message().rfind("cannot read the archive " + orv::Quoted(archive) + ": ", 0),
+              0u)
+        << status.message();
+    EXPECT_NE(status.message().find(c.reason), std::string::npos) << status.message();
+  }
+}
+
+// After the check, unzip unpacks only the archive written from the checked
+// entries: a difference in what it wrote comes from unzip or the user's own
+// processes, and is said so, as strictly checked as before.
+TEST_F(UpdateVerifierTest, UnpackedDifferenceIsSaidAsWhatUnzipWrote) {
+  const std::string archive = Pack(MakeFolder("update"), keys_.secret, "update");
+  orv::Manifest checked;
+  ASSERT_TRUE(orv::UpdateVerifier(key_).VerifyArchive(archive, &checked).ok());
+  const std::string other = Pack(MakeFolder("other", "payload two\n"), keys_.secret, "other");
+  const struct {
+    const char* name;
+    std::function<void(const std::string& unpack)> change;
+    const char* message;
+  } cases[] = {
+      {"as written", [](const std::string&) {}, ""},
+      {"a file changed after unzip",
+       [](const std::string& unpack) { WriteFile(unpack + "/" + kData, "payload two\n"); },
+       "what unzip wrote is not what was checked: \"updaterFolder/sub/data.txt\" differs from "
+       "the update's manifest: its SHA-256 is another"},
+      {"a file added after unzip",
+       [](const std::string& unpack) { WriteFile(unpack + "/updaterFolder/extra", "x"); },
+       "what unzip wrote is not what was checked: the update holds \"updaterFolder/extra\""},
+      {"another signed update unpacked",
+       [&other](const std::string& unpack) {
+         std::filesystem::remove_all(unpack);
+         EXPECT_LE(orv_test::Unzip(other, unpack).status, 1);
+       },
+       "what unzip wrote is not what was checked: the unpacked manifest is not the archive's"},
+  };
+  int number = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string unpack = UnpackFolder("bundle" + std::to_string(++number));
+    ASSERT_LE(orv_test::Unzip(archive, unpack).status, 1);
+    c.change(unpack);
+    orv::UpdateStatus status = orv::UpdateVerifier(key_).VerifyUnpacked(unpack, checked);
+    EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
+    EXPECT_EQ(status.ok(), std::string(c.message).empty()) << status.message();
+    EXPECT_FALSE(status.mismatch());
+  }
+}
+
 TEST_F(UpdateVerifierTest, MissingUnpackFolderIsAnError) {
   orv::UpdateStatus status = orv::UpdateVerifier(key_).Verify(root() + "/none");
   EXPECT_FALSE(status.ok());
