@@ -187,8 +187,7 @@ bool ORVConfiguration::AdmitGrowth(const std::vector<Step>& plan) const {
   // one, and lists count whole: the bounds are far above what is real.
   for (const Step& step : plan) {
     if (step.kind == Step::Kind::kScalar) {
-      const std::string lowered = ToLower(step.text);
-      const bool permission = lowered == "true" || lowered == "false";
+      const bool permission = IsPermissionText(step.text);
       const bool known = permission ? permissions.count(ToLower(step.name)) != 0
                                     : stringConfig.count(step.name) != 0;
       if (!known) {
