@@ -106,7 +106,7 @@ class Scanner {
     // A closing quote of any kind may follow the bare name: 'secret',
     // \"secret\", `secret`.
     while (end < text_.size() && text_[end] == '\\') ++end;
-    if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'' || text_[end] == '`')) ++end;
+    if (end < text_.size() && IsQuote(text_[end])) ++end;
     return end;
   }
 
