@@ -106,7 +106,7 @@ class Scanner {
     // A closing quote of any kind may follow the bare name: 'secret',
     // \"secret\", `secret`.
     while (end < text_.size() && text_[end] == '\\') ++end;
-    if (end < text_.size() && (text_[end] == '"' || text_[end] == '\'' || text_[end] == '`')) ++end;
+    if (end < text_.size() && IsQuote(text_[end])) ++end;
     return end;
   }
 
@@ -252,9 +252,8 @@ class Scanner {
   size_t LineBreakFrom(size_t from) const {
     for (size_t j = text_.find_first_of("\r\n\xE2", from); j != std::string::npos;
          j = text_.find_first_of("\r\n\xE2", j + 1)) {
-      if (text_[j] != '\xE2') return j;
-      if (text_.compare(j, 3, "\xE2\x80\xA8") == 0 || text_.compare(j, 3, "\xE2\x80\xA9") == 0)
-        return j + 2;
+      const size_t length = LineBreakLength(text_, j, text_.size());
+      if (length) return j + length - 1;
     }
     return std::string::npos;
   }

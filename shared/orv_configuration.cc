@@ -115,18 +115,18 @@ bool ORVConfiguration::SetStringConfig(std::string key, std::string value) {
   return changed;
 }
 
+bool ORVConfiguration::IsPermissionText(const std::string& value) {
+  // Longer texts are not lower-cased: a setting can be megabytes long.
+  if (value.size() > 5) return false;
+  const std::string lowered = ToLower(value);
+  return lowered == "true" || lowered == "false";
+}
+
 void ORVConfiguration::SaveConfigurationSetting(std::string key, std::string value) {
   ORV_CONFIG_LOG() << "Setting config " << MaskConfigurationText(key) << " to "
                    << (IsMaskedConfigurationKey(key) ? "***" : MaskConfigurationText(value));
-  const std::string lowered = ToLower(value);
-  bool changed;
-  if (lowered == "true") {
-    changed = setSecurity(key, true);
-  } else if (lowered == "false") {
-    changed = setSecurity(key, false);
-  } else {
-    changed = SetStringConfig(key, value);
-  }
+  const bool changed = IsPermissionText(value) ? setSecurity(key, ToLower(value) == "true")
+                                               : SetStringConfig(key, value);
   auto callback = changeCallbacks.find(key);
   if (changed && callback != changeCallbacks.end()) {
     ORV_CONFIG_LOG() << "Found a callback for changed key: " << MaskConfigurationText(key)

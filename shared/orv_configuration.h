@@ -92,6 +92,10 @@ class ORVConfiguration {
   // the tests' reset does, so that tests can share one process.
   ~ORVConfiguration();
 
+  // Whether SaveConfigurationSetting stores |value| as a permission:
+  // "true" or "false" in any case.
+  static bool IsPermissionText(const std::string& value);
+
   // One step of applying a parsed text: a line, a setting or the end.
   struct Step;
   enum class Applied { kWhole, kInPart, kRefused };

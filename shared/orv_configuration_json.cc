@@ -148,7 +148,7 @@ std::vector<ORVConfiguration::Step> ORVConfiguration::Plan(Json::Value& root,
         plan.emplace_back(Kind::kFailed);
         return plan;
       }
-      plan.emplace_back(Kind::kScalar, name, setting);
+      plan.emplace_back(Kind::kScalar, name, std::move(setting));
     } else if (name == "ouIds" && value.isArray()) {
       plan.emplace_back(Kind::kOuIds, name, "", getValueAsVector(value));
     } else if (value.isArray()) {
@@ -170,7 +170,7 @@ std::vector<ORVConfiguration::Step> ORVConfiguration::Plan(Json::Value& root,
           plan.emplace_back(Kind::kFailed);
           return plan;
         }
-        plan.emplace_back(Kind::kScalar, member, setting);
+        plan.emplace_back(Kind::kScalar, member, std::move(setting));
       }
     }
   }
@@ -187,8 +187,7 @@ bool ORVConfiguration::AdmitGrowth(const std::vector<Step>& plan) const {
   // one, and lists count whole: the bounds are far above what is real.
   for (const Step& step : plan) {
     if (step.kind == Step::Kind::kScalar) {
-      const std::string lowered = ToLower(step.text);
-      const bool permission = lowered == "true" || lowered == "false";
+      const bool permission = IsPermissionText(step.text);
       const bool known = permission ? permissions.count(ToLower(step.name)) != 0
                                     : stringConfig.count(step.name) != 0;
       if (!known) {
@@ -212,7 +211,7 @@ ORVConfiguration::Applied ORVConfiguration::ApplyParsed(Json::Value& root,
                                                         const std::string& masked,
                                                         bool enforceWhitelist) {
   // A refused text writes its one line, not its own.
-  const std::vector<Step> plan = Plan(root, enforceWhitelist);
+  std::vector<Step> plan = Plan(root, enforceWhitelist);
   if (!AdmitGrowth(plan)) return Applied::kRefused;
   ORV_CONFIG_LOG() << "Parsing: " << (enforceWhitelist ? "0" : "1") << " config: [" << masked
                    << "]";
@@ -221,7 +220,8 @@ ORVConfiguration::Applied ORVConfiguration::ApplyParsed(Json::Value& root,
     ORV_CONFIG_LOG() << "Could not parse JSON configuration.";
     return Applied::kInPart;
   }
-  for (const Step& step : plan) {
+  // Each step's texts are moved into the store: the plan is not read again.
+  for (Step& step : plan) {
     switch (step.kind) {
       case Step::Kind::kSkipped:
         ORV_CONFIG_LOG() << "Skipped non-whitelist key: " << MaskConfigurationText(step.name);
@@ -230,13 +230,13 @@ ORVConfiguration::Applied ORVConfiguration::ApplyParsed(Json::Value& root,
         ORV_CONFIG_LOG() << "Setting config variable: " << MaskConfigurationText(step.name);
         break;
       case Step::Kind::kScalar:
-        SaveConfigurationSetting(step.name, step.text);
+        SaveConfigurationSetting(step.name, std::move(step.text));
         break;
       case Step::Kind::kOuIds:
-        ouIds = step.values;
+        ouIds = std::move(step.values);
         break;
       case Step::Kind::kList:
-        SaveConfigurationSetting(step.name, step.values);
+        SaveConfigurationSetting(step.name, std::move(step.values));
         break;
       case Step::Kind::kUnable:
         ORV_CONFIG_LOG() << "Unable to set config variable [" << MaskConfigurationText(step.name)

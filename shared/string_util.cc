@@ -1,8 +1,8 @@
 #include "shared/string_util.h"
 
+#include <algorithm>
 #include <array>
 
-#include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/find_format.hpp>
 #include <boost/algorithm/string/finder.hpp>
 #include <boost/format.hpp>
@@ -19,8 +19,21 @@ std::string ToLower(const std::string& text) {
 
 namespace {
 
-// The characters that EscapeString writes as "\xNN".
-const char kEscapedCharacters[] = "\\\"'\n\r\t";
+// Whether EscapeString writes |c| as "\xNN". A switch, not Boost's any-of
+// set: EscapedSize counts with it on every bounce.
+bool IsEscaped(char c) {
+  switch (c) {
+    case '\\':
+    case '"':
+    case '\'':
+    case '\n':
+    case '\r':
+    case '\t':
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -39,17 +52,11 @@ std::string character_escaper::Escape(char c) {
 std::string EscapeString(const std::string& text) {
   // Token compression off: two quotes in a row are two matches, two escapes.
   return boost::algorithm::find_format_all_copy(
-      text,
-      boost::algorithm::token_finder(boost::algorithm::is_any_of(kEscapedCharacters),
-                                     boost::algorithm::token_compress_off),
+      text, boost::algorithm::token_finder(IsEscaped, boost::algorithm::token_compress_off),
       character_escaper());
 }
 
 size_t EscapedSize(const std::string& text) {
-  const std::string escaped = kEscapedCharacters;
-  size_t size = text.size();
-  for (const char c : text) {
-    if (escaped.find(c) != std::string::npos) size += 3;  // "\xNN" for one
-  }
-  return size;
+  // "\xNN": three bytes more for each escaped character.
+  return text.size() + 3 * static_cast<size_t>(std::count_if(text.begin(), text.end(), IsEscaped));
 }

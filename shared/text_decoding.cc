@@ -45,7 +45,8 @@ size_t BracedCode(const std::string& text, size_t open, size_t end, unsigned* co
   return i < end && i > open + 1 ? i + 1 : 0;
 }
 
-// The length of a line break at |at|: \r\n, \r, \n, U+2028 or U+2029; else 0.
+}  // namespace
+
 size_t LineBreakLength(const std::string& text, size_t at, size_t end) {
   if (text[at] == '\r') return at + 1 < end && text[at + 1] == '\n' ? 2 : 1;
   if (text[at] == '\n') return 1;
@@ -54,8 +55,6 @@ size_t LineBreakLength(const std::string& text, size_t at, size_t end) {
     return 3;
   return 0;
 }
-
-}  // namespace
 
 size_t DecodeEscape(const std::string& text, size_t at, size_t end, std::string* out) {
   const size_t next = at + 1;

@@ -16,6 +16,10 @@
 // with bad digits.
 size_t DecodeEscape(const std::string& text, size_t at, size_t end, std::string* out);
 
+// The length of the line break at |at| (before |end|), as JavaScript
+// knows them: \r\n, \r, \n, U+2028 or U+2029; else 0.
+size_t LineBreakLength(const std::string& text, size_t at, size_t end);
+
 // Decodes every backslash escape and every %XX (and %uXXXX) of |text| once,
 // into |*decoded|; what is not a whole escape stays as it is. Returns false
 // when there was nothing to decode (|*decoded| is then unspecified).
